@@ -1,0 +1,49 @@
+// Everything one run of the program holds: the global state, the store,
+// the sampled diagram tables, the menu item list, and the platform services.
+// The program creates one Context and passes it by reference; tests create as
+// many as they like.
+#pragma once
+
+#include "core/diagram_tables.h"
+#include "core/global_state.h"
+#include "core/menu_items.h"
+#include "core/store.h"
+#include "platform/display.h"
+#include "platform/file_system.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+
+namespace tamrix {
+
+struct Platform {
+  Surface& screen;
+  Keyboard& keyboard;
+  Display& display;
+  FileSystem& files;
+  Heap& heap;
+};
+
+struct Context {
+  explicit Context(Platform platform)
+      : screen(platform.screen),
+        keyboard(platform.keyboard),
+        display(platform.display),
+        files(platform.files),
+        heap(platform.heap),
+        store(platform.heap, g.OutOfMemory),
+        menu(platform.heap, g.OutOfMemory) {}
+
+  Surface& screen;
+  Keyboard& keyboard;
+  Display& display;
+  FileSystem& files;
+  Heap& heap;
+
+  GlobalState g;
+  Store store;
+  DiagramTables diagram;
+  MenuItemList menu;
+};
+
+}  // namespace tamrix

@@ -1,0 +1,62 @@
+// The one record of global variables, with every initial value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/tables.h"
+
+namespace tamrix {
+
+struct GlobalState {
+  bool Monochrome = false;
+  ColourScheme Colours = ColourSchemeColour;  // the ten colour roles
+
+  bool RedrawFromSamples = false;
+  bool FileNamedOnCommandLine = false;
+  std::uint16_t SavedTextMode = 3;
+  bool ResetSeen = false;
+  bool ContinueAvailable = false;
+  bool EditMode = false;
+  bool GridChanged = false;
+  bool Modified = false;
+  bool OutOfMemory = false;
+
+  std::string FileName = "*.hs?";  // at most 255
+  std::string FileDirectory;       // at most 255
+  std::uint8_t EditRow = 16;
+  std::int32_t MaxTime = 0;
+  std::uint16_t CursorStep = 0;
+  std::uint8_t LastCursorStep = 0;
+  std::int32_t RelativeOrigin = 0;
+  std::int32_t CursorTime = 0;
+  std::int32_t PageNumber = 0;
+  std::uint8_t ClockIndex = 6;
+  std::string LastMessage;  // at most 68
+  bool RemarkShown = false;
+  // Lines read by the current load; 32 bits so that large simulation
+  // outputs load.
+  std::int32_t LineCounter = 0;
+  bool DataSeen = false;
+  std::int32_t PreviousTime = 0;
+  std::string PrintDevice;  // at most 255
+  std::uint8_t MaxPortNumber = 3;
+
+  MessageTable Messages;
+  PrinterCodes Printer;
+  ScreenLayout Layout;
+
+  // The clock period selected by ClockIndex, in microseconds.
+  std::int32_t Clock() const { return ClockTable[ClockIndex]; }
+};
+
+// Fixed string lengths.
+inline constexpr std::size_t FileNameLength = 255;
+inline constexpr std::size_t MessageLength = 68;
+inline constexpr std::size_t MenuItemLength = 20;
+inline constexpr std::size_t RemarkLength = 16;
+inline constexpr std::size_t UserNameLength = 6;
+inline constexpr std::size_t PinNameLength = 4;
+inline constexpr std::size_t PortNameLength = 4;
+
+}  // namespace tamrix

@@ -1,0 +1,131 @@
+// The store of ports, events and interrupt marks. Each list is reached
+// through its one cursor, and every operation leaves the cursor where the
+// program's callers expect it.
+//
+// Events are kept compactly in time order (a few bytes each; remarks and
+// port names are shared, not stored per event), so that the store holds
+// tens of millions of events and finds the first event not earlier than a
+// given time in O(log N). An event is designated by its position in the
+// list, 0 being the first.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/tables.h"
+#include "platform/heap.h"
+
+namespace tamrix {
+
+struct PortRecord {
+  std::string Name;      // at most 4, "03" is port 3 of the controller
+  std::string UserName;  // at most 6
+  std::uint8_t Value = 255;
+  std::int32_t LastChange = 0;
+  std::uint8_t HighBit = 7;
+  std::uint8_t Mask = 255;
+  std::array<std::string, 8> PinNames;  // at most 4 each
+};
+
+// Position of an event in the event list; NoEvent for none.
+using EventPos = std::int64_t;
+inline constexpr EventPos NoEvent = -1;
+
+// A copy of one event's fields.
+struct EventView {
+  std::int32_t Time = 0;
+  std::string_view Port;
+  std::uint8_t Value = 0;
+  std::string_view Remark;
+};
+
+class Store {
+ public:
+  // outOfMemory is the program's OutOfMemory flag, set on every refusal.
+  Store(Heap& heap, bool& outOfMemory);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // ---- ports (cursor CurrentPort) ----
+  PortRecord* CurrentPort();  // nullptr: none
+  const PortRecord* CurrentPort() const;
+  PortRecord* PortAfterCurrent();  // the Next of CurrentPort, or nullptr
+  int PortCount() const;
+  int CurrentPortIndex() const;  // -1: none
+  PortRecord& PortAt(int index);  // 0 = first port, in list order
+  void NextPort();
+  void PrevPort();
+  void FirstPort();
+  void LastPort();
+  void FindPort(std::string_view name);
+  void AddPort(std::string_view name);
+  void DeletePort();
+  void FreePorts();
+
+  // ---- events (cursor CurrentEvent) ----
+  std::int64_t EventCount() const;
+  EventPos CurrentEvent() const;  // NoEvent: none
+  void SetCurrentEvent(EventPos pos);
+  EventView Event(EventPos pos) const;
+  std::int32_t EventTime(EventPos pos) const;
+  std::uint8_t EventValue(EventPos pos) const;
+  std::string_view EventPort(EventPos pos) const;
+  std::string_view EventRemark(EventPos pos) const;
+  void SetEventValue(EventPos pos, std::uint8_t value);
+  void SetEventRemark(EventPos pos, std::string_view remark);
+  void NextEvent();
+  void PrevEvent();
+  void FirstEvent();
+  void LastEvent();
+  // Creates one event and links it between prev and next (prev is the event
+  // before the insertion place, NoEvent for the front; next must be the event
+  // after prev). Applies the value to CurrentPort's running Value first.
+  // Returns the new event, or NoEvent when the memory guard refuses it.
+  // Does not move the cursor (it keeps designating the same event).
+  EventPos NewEvent(std::string_view port, std::int32_t time, std::uint8_t value,
+                    std::string_view remark, bool bitMode, int bitNumber, EventPos prev,
+                    EventPos next);
+  MessageCode InsertEvent(std::string_view port, std::int32_t time, std::uint8_t value,
+                          std::string_view remark);
+  void DeleteEvent();
+  void FreeEvents();
+  void CompactEvents();
+
+  // The first event whose Time is not earlier than time (EventCount() when
+  // there is none). O(log N); does not move the cursor.
+  EventPos SeekTime(std::int32_t time) const;
+  // The value of the last event of `port` among the events before position
+  // pos, or nothing when there is none. Fast (does not walk from the start).
+  std::optional<std::uint8_t> ValueBefore(EventPos pos, std::string_view port) const;
+  // The first event at or after `from` (the last event before or at `from`
+  // when backward) whose port is one of the two names; NoEvent if none.
+  EventPos FindPortEvent(EventPos from, bool forward, std::string_view portA,
+                         std::string_view portB) const;
+
+  // ---- interrupt marks (the interrupt cursor) ----
+  std::int64_t MarkCount() const;
+  std::int64_t CurrentMark() const;  // -1: none
+  void SetCurrentMark(std::int64_t index);
+  std::int32_t MarkTime(std::int64_t index) const;
+  void NextMark();
+  void PrevMark();
+  void FirstMark();
+  void AddMark(std::int32_t time);
+  void FreeMarks();
+  // The first mark whose time is not earlier than time (MarkCount() if none).
+  std::int64_t SeekMark(std::int32_t time) const;
+
+  // Bytes of process memory the store holds (for measurements).
+  std::size_t MemoryBytes() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace tamrix

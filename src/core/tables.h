@@ -1,0 +1,123 @@
+// The constant tables of the program: colour schemes, screen geometry,
+// clock periods, message texts, printer control bytes and the heap reserve.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tamrix {
+
+using MessageCode = int;  // 0..255
+
+namespace Msg {
+inline constexpr MessageCode Ok = 0;
+inline constexpr MessageCode FileSaved = 1;
+inline constexpr MessageCode Aborted = 27;
+inline constexpr MessageCode CannotOpen = 128;
+inline constexpr MessageCode ReadWriteError = 129;
+inline constexpr MessageCode InvalidTime = 130;
+inline constexpr MessageCode PortMissing = 131;
+inline constexpr MessageCode InvalidPort = 132;
+inline constexpr MessageCode ValueMissing = 133;
+inline constexpr MessageCode InvalidValue = 134;
+inline constexpr MessageCode NoMemoryPort = 135;
+inline constexpr MessageCode NoMemoryData = 136;
+inline constexpr MessageCode NoData = 137;
+inline constexpr MessageCode NoPorts = 138;
+inline constexpr MessageCode NilPointer = 139;
+inline constexpr MessageCode InvalidPortNo = 140;
+inline constexpr MessageCode InvalidPortValue = 141;
+inline constexpr MessageCode NotFound = 142;
+inline constexpr MessageCode TimeOrder = 143;
+inline constexpr MessageCode Undefined = 144;
+inline constexpr MessageCode TimeTooLarge = 145;
+inline constexpr MessageCode InvalidMaxTime = 146;
+inline constexpr MessageCode NoMemory = 147;
+inline constexpr MessageCode InvalidFileName = 148;
+inline constexpr MessageCode InvalidUserName = 149;
+inline constexpr MessageCode PrinterCannotOpen = 150;
+inline constexpr MessageCode PrintIoError = 151;
+inline constexpr MessageCode PrintTerminated = 152;
+inline constexpr MessageCode Printing = 153;
+}  // namespace Msg
+
+// The ten colour roles; Monochrome chooses the column.
+struct ColourScheme {
+  int DiagramColour;
+  int BarColour;
+  int AccentColour;
+  int GridColour;
+  int BarTextColour;
+  int ValueColour;
+  int MessageColour;
+  int AlertColour;
+  int RemarkColour;
+  int MarkColour;
+};
+
+inline constexpr ColourScheme ColourSchemeColour{1, 3, 4, 7, 8, 10, 11, 12, 13, 14};
+inline constexpr ColourScheme ColourSchemeMonochrome{0, 3, 15, 7, 8, 15, 15, 15, 15, 15};
+
+// Fixed screen geometry, in pixels.
+struct ScreenLayout {
+  int ScreenLeft = 0;
+  int ScreenTop = 0;
+  int ScreenRight = 639;
+  int ScreenBottom = 349;
+  int LineHeight = 12;
+  int DiagramLeft = 10;
+  int RowOrigin = 16;
+  int RowPitch = 14;
+  int DiagramRight = 629;
+  int RowCount = 16;
+  int DiagramTop = 16;
+  int DiagramBottom = 260;
+  int HighLevelHeight = 7;
+  int StepsPerPage = 250;
+  int TraceLeft = 90;
+  int PanelTop = 261;
+  int MessageLineY = 264;
+};
+
+inline constexpr int StepsPerPage = 250;
+inline constexpr int ClockCount = 21;
+
+// Clock periods in microseconds, indexed 1..21 (entry 0 unused).
+inline constexpr std::array<std::int32_t, ClockCount + 1> ClockTable = {
+    0,      1,      2,      5,       10,      20,      50,     100,    200,    500,    1000,
+    2000,   5000,   10000,  20000,   50000,   100000,  200000, 500000, 1000000, 2000000, 5000000};
+
+struct PrinterCodes {
+  std::uint8_t PrnEscape = 27;
+  std::uint8_t PrnBitImage = 75;
+  std::uint8_t PrnCarriageReturn = 13;
+  std::uint8_t PrnLineFeed = 10;
+  std::uint8_t PrnFormFeed = 12;
+  std::uint8_t PrnLineSpacing = 65;
+  std::uint8_t PrnReset = 64;
+  std::uint8_t PrnApplySpacing = 50;
+  std::uint8_t PrnSpacingValue = 8;
+  std::uint8_t PrnMarginFill = 32;
+  std::uint8_t PrnCancel = 24;
+};
+
+// Heap bytes the store never takes.
+inline constexpr std::uint64_t MemoryReserve = 10000;
+
+// Simulated sizes of the heap records.
+inline constexpr std::uint64_t PortRecordSize = 67;
+inline constexpr std::uint64_t EventRecordSize = 35;
+inline constexpr std::uint64_t InterruptMarkSize = 12;
+inline constexpr std::uint64_t MenuItemSize = 33;
+
+// The texts of the message line, by MessageCode.
+using MessageTable = std::array<std::string, 256>;
+void FillMessageTable(MessageTable& table);
+
+// The one-character remark (character 24) of an event without remark.
+inline constexpr char NoRemarkChar = '\x18';
+inline constexpr std::string_view NoRemarkMark = "\x18";
+
+}  // namespace tamrix

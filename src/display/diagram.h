@@ -1,0 +1,18 @@
+// The timing diagram: the page of the cursor sampled into LevelGrid,
+// RemarkGrid and InterruptSteps, drawn as sixteen traces, the interrupt row
+// and the XOR cursor line.
+#pragma once
+
+#include "core/context.h"
+
+namespace tamrix {
+
+// Brings the diagram and the cursor fields up to date; 0 or 137.
+MessageCode RefreshDiagram(Context& ctx, bool force);
+void DrawDiagramBackground(Context& ctx);
+void DrawTrace(Context& ctx, int row);
+void EraseTrace(Context& ctx, int row);
+void DrawCursorLine(Context& ctx, bool eraseOld, bool drawNew);
+void DrawInterruptMarks(Context& ctx);
+
+}  // namespace tamrix

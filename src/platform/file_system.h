@@ -1,0 +1,80 @@
+// Files as the program expects of a DOS machine, on Linux: names resolved
+// case-insensitively, "\" taken as "/", DOS wildcard search, text files by
+// lines, and the DOS character devices (PRN, LPT1..3, COM1..4).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamrix {
+
+// DOS error "no more files" of the directory search.
+inline constexpr int DosNoMoreFiles = 18;
+
+enum class ReadStatus { Line, End, Error };
+
+// A text file opened for reading, line by line: CR LF or LF ends a line,
+// Ctrl-Z ends the text, at most 255 characters of a line are kept.
+class TextInput {
+ public:
+  virtual ~TextInput() = default;
+  // The next line into `line` (Line), or End when the text is exhausted, or
+  // Error when the file could not be read.
+  virtual ReadStatus ReadLine(std::string& line) = 0;
+  // True when no further line can be read (end of file or Ctrl-Z).
+  virtual bool AtEnd() = 0;
+};
+
+// A text file or device opened for writing; lines end with CR LF.
+// A file is written to a new file beside the target and only renamed over
+// the old one by Commit, so a failed save never destroys the previous file.
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;  // without Commit: the new file is removed
+  virtual bool WriteLine(std::string_view line) = 0;
+  // Flushes and puts the file in place; false on any failure (the old file
+  // then stays as it was).
+  virtual bool Commit() = 0;
+};
+
+// Bytes to a file or device, written directly.
+class ByteOutput {
+ public:
+  virtual ~ByteOutput() = default;
+  virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+  virtual bool Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens a text file for reading; nullptr when it cannot be opened.
+  virtual std::unique_ptr<TextInput> OpenText(std::string_view name) = 0;
+  // Creates (or replaces) a text file, or opens a device; nullptr on failure.
+  virtual std::unique_ptr<TextOutput> CreateText(std::string_view name) = 0;
+  virtual std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) = 0;
+  // The name is not empty and a file of that name can be opened.
+  virtual bool FileExists(std::string_view name) = 0;
+  // DOS find-first / find-next with attribute 0: the names (name and
+  // extension) of the ordinary files matching the pattern, in name order.
+  // Returns 0, or the error of the first search step (18: no match).
+  virtual int FindFiles(std::string_view pattern, std::vector<std::string>& names) = 0;
+  // The name is a DOS character device (PRN, LPT1..3, COM1..4, any case,
+  // with or without an extension).
+  virtual bool IsDevice(std::string_view name) = 0;
+  // The status of the first parallel printer port: ready or not.
+  virtual bool PrinterReady() = 0;
+};
+
+// Device targets: DOS device name (upper case) to a Linux path.
+using DeviceMap = std::map<std::string, std::string>;
+DeviceMap DefaultDevices();
+
+// The real file system of the machine.
+std::unique_ptr<FileSystem> MakeHostFileSystem(DeviceMap devices = DefaultDevices());
+
+}  // namespace tamrix

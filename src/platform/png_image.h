@@ -1,0 +1,27 @@
+// Screenshots: the surface as a 640 x 350, 4-bit palette PNG whose palette
+// entries are the colours the 16 palette registers show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamrix {
+
+class Surface;
+
+// Writes the screen; false (with `error`) on failure.
+bool WritePng(const Surface& surface, const std::string& path, std::string& error);
+
+struct PngPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indices;          // row-major palette indices
+  std::vector<std::uint32_t> palette;         // 0xRRGGBB
+};
+
+// Reads a palette PNG back (for tests and comparisons).
+bool ReadPng(const std::string& path, PngPicture& picture, std::string& error);
+
+}  // namespace tamrix

@@ -1,0 +1,28 @@
+// Runs the tamrix program as a process, for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tamrix::testing {
+
+struct ProgramResult {
+  int exitCode = -1;  // -1: did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program with the arguments, in workDir when it is not
+// empty, with standard input from /dev/null. extraEnv holds "NAME=value"
+// entries added to the environment.
+ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir = "",
+                        const std::vector<std::string>& extraEnv = {});
+
+// A fresh empty directory under the system's temporary directory.
+std::string MakeTempDir();
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace tamrix::testing
