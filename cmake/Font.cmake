@@ -18,3 +18,6 @@ add_custom_command(
   COMMAND tamrix_fontgen ${TAMRIX_CONSOLE_FONT} ${TAMRIX_FONT_SOURCE}
   DEPENDS tamrix_fontgen ${TAMRIX_CONSOLE_FONT}
   COMMENT "Generating the 8x8 glyph table from ${TAMRIX_CONSOLE_FONT}")
+# The glyph source is used by a target in another directory, which needs a
+# target of its own to depend on.
+add_custom_target(tamrix_font_glyphs DEPENDS ${TAMRIX_FONT_SOURCE})

@@ -1,0 +1,200 @@
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace tamrix {
+namespace {
+
+// Pictures read back are small screenshots; this keeps a damaged header from
+// asking for gigabytes.
+constexpr png_uint_32 MaxReadExtent = 8192;
+
+// libpng reports errors here; the message is kept and control goes back to
+// the setjmp of the operation that failed.
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+  if (error != nullptr) *error = message != nullptr ? message : "libpng error";
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+struct FileCloser {
+  std::FILE* file;
+  ~FileCloser() {
+    if (file != nullptr) std::fclose(file);
+  }
+};
+
+// Everything the libpng calls touch lives outside the frame that calls
+// setjmp, so nothing there is left undefined by a longjmp.
+struct WriteJob {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_color> palette;
+  std::vector<std::vector<png_byte>> rows;
+  std::vector<png_bytep> rowPointers;
+};
+
+bool RunWrite(WriteJob& job) {
+  if (setjmp(png_jmpbuf(job.png))) return false;
+  png_init_io(job.png, job.file);
+  png_set_IHDR(job.png, job.info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(job.png, job.info, job.palette.data(), static_cast<int>(job.palette.size()));
+  png_write_info(job.png, job.info);
+  png_write_image(job.png, job.rowPointers.data());
+  png_write_end(job.png, nullptr);
+  return true;
+}
+
+struct ReadJob {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_bytep> rowPointers;
+  PngPicture* picture = nullptr;
+  std::string* error = nullptr;
+};
+
+bool RunRead(ReadJob& job) {
+  if (setjmp(png_jmpbuf(job.png))) return false;
+  png_init_io(job.png, job.file);
+  png_set_user_limits(job.png, MaxReadExtent, MaxReadExtent);
+  png_read_info(job.png, job.info);
+  if (png_get_color_type(job.png, job.info) != PNG_COLOR_TYPE_PALETTE) {
+    *job.error = "not a palette PNG";
+    return false;
+  }
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(job.png, job.info, &colours, &count) != PNG_INFO_PLTE) {
+    *job.error = "PNG has no palette";
+    return false;
+  }
+  PngPicture& picture = *job.picture;
+  picture.palette.clear();
+  for (int i = 0; i < count; ++i) {
+    const png_color& c = colours[i];
+    picture.palette.push_back(static_cast<std::uint32_t>(c.red) << 16 |
+                              static_cast<std::uint32_t>(c.green) << 8 | c.blue);
+  }
+  png_set_packing(job.png);  // one byte per index whatever the bit depth
+  png_set_interlace_handling(job.png);
+  png_read_update_info(job.png, job.info);
+  const png_uint_32 width = png_get_image_width(job.png, job.info);
+  const png_uint_32 height = png_get_image_height(job.png, job.info);
+  if (png_get_rowbytes(job.png, job.info) != width) {
+    *job.error = "unexpected PNG row layout";
+    return false;
+  }
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  picture.indices.assign(static_cast<std::size_t>(width) * height, 0);
+  job.rowPointers.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    job.rowPointers[y] = picture.indices.data() + static_cast<std::size_t>(y) * width;
+  }
+  png_read_image(job.png, job.rowPointers.data());
+  png_read_end(job.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
+  WriteJob job;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = EgaColour(surface.GetPalette(i));
+    job.palette.push_back(png_color{static_cast<png_byte>(rgb >> 16),
+                                    static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+  }
+  // Two indices per byte, the left pixel in the high nibble.
+  const std::uint8_t* pixels = surface.Pixels();
+  job.rows.assign(ScreenHeight, std::vector<png_byte>(ScreenWidth / 2));
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const std::uint8_t* src = pixels + y * ScreenWidth;
+    auto& row = job.rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < ScreenWidth / 2; ++x) {
+      row[static_cast<std::size_t>(x)] =
+          static_cast<png_byte>((src[2 * x] & 15) << 4 | (src[2 * x + 1] & 15));
+    }
+    job.rowPointers.push_back(row.data());
+  }
+
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot create " + path;
+    return false;
+  }
+  FileCloser closer{file};
+  job.file = file;
+  std::string pngError;
+  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
+  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
+  if (job.png == nullptr || job.info == nullptr) {
+    png_destroy_write_struct(job.png != nullptr ? &job.png : nullptr, nullptr);
+    error = "out of memory for the PNG writer";
+    return false;
+  }
+  const bool ok = RunWrite(job);
+  png_destroy_write_struct(&job.png, &job.info);
+  closer.file = nullptr;
+  const bool closed = std::fclose(file) == 0;
+  if (!ok) {
+    error = path + ": " + (pngError.empty() ? "write failed" : pngError);
+    std::remove(path.c_str());
+    return false;
+  }
+  if (!closed) {
+    error = path + ": write failed";
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, PngPicture& picture, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  FileCloser closer{file};
+  png_byte signature[8] = {};
+  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    error = path + ": not a PNG file";
+    return false;
+  }
+  std::rewind(file);
+  std::string pngError;
+  ReadJob job;
+  job.file = file;
+  job.picture = &picture;
+  job.error = &pngError;
+  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
+  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
+  if (job.png == nullptr || job.info == nullptr) {
+    png_destroy_read_struct(job.png != nullptr ? &job.png : nullptr, nullptr, nullptr);
+    error = "out of memory for the PNG reader";
+    return false;
+  }
+  const bool ok = RunRead(job);
+  png_destroy_read_struct(&job.png, &job.info, nullptr);
+  if (!ok) {
+    picture = PngPicture{};
+    error = path + ": " + (pngError.empty() ? "read failed" : pngError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamrix
