@@ -1,0 +1,247 @@
+// The file services of the program on the Linux file system.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/host_dos_devices.h"
+#include "platform/host_dos_paths.h"
+#include "platform/host_file_writers.h"
+#include "platform/host_printer_port.h"
+#include "platform/host_text_reader.h"
+#include "platform/host_wildcard.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int DosPathNotFound = 3;
+constexpr int DosAccessDenied = 5;
+constexpr std::size_t ByteFileBuffer = 64 * 1024;
+constexpr std::size_t TempNameStemLimit = 200;  // leaves room for the suffix within NAME_MAX
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool ClearNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Not empty, not the console, and without a NUL that would cut the name
+// short on its way to the system.
+bool UsableName(std::string_view name) {
+  return !name.empty() && name.find('\0') == std::string_view::npos && !host::IsConsoleName(name);
+}
+
+struct DirectTarget {
+  int fd = -1;
+  bool regular = false;
+};
+
+// Opens a device or file for writing in place: a regular or new file is
+// created or truncated, anything else (a device, a pipe) only opened. The
+// open does not wait (no carrier on a serial line, no reader on a pipe).
+DirectTarget OpenForDirectWrite(const std::string& path) {
+  DirectTarget target;
+  struct stat st;
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return target;
+  target.regular = !exists || S_ISREG(st.st_mode);
+  if (target.regular) {
+    target.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } else {
+    target.fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (target.fd >= 0 && !ClearNonBlocking(target.fd)) {
+      close(target.fd);
+      target.fd = -1;
+    }
+  }
+  return target;
+}
+
+bool IsRegularEntry(int dirFd, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat st;
+  return fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+class HostFileSystem final : public FileSystem {
+ public:
+  explicit HostFileSystem(DeviceMap devices) : devices_(std::move(devices)) {
+    // A save to a pipe whose reader has gone must fail, not end the program.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      signal(SIGPIPE, SIG_IGN);
+    }
+  }
+
+  std::unique_ptr<TextInput> OpenText(std::string_view name) override {
+    // Devices are output only here: reading one could wait for ever.
+    if (!UsableName(name) || host::DosDeviceName(name)) return nullptr;
+    const std::string path = host::ResolvePath(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
+        !ClearNonBlocking(fd)) {
+      close(fd);
+      return nullptr;
+    }
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<host::FdTextReader>(fd);
+  }
+
+  std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
+    if (!UsableName(name)) return nullptr;
+    if (auto device = DeviceTarget(name)) {
+      DirectTarget target = OpenForDirectWrite(*device);
+      if (target.fd < 0) return nullptr;
+      return std::make_unique<host::DirectTextOutput>(target.fd,
+                                                      target.regular ? host::WriteBufferSize : 0);
+    }
+    std::string path = host::ResolvePath(name);
+    if (host::LastComponent(path).empty()) return nullptr;
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return nullptr;
+    // A file the user may not write stays as it is, as a truncating create
+    // would leave it; the rename alone would not ask.
+    if (exists && access(path.c_str(), W_OK) != 0) return nullptr;
+    if (exists && !S_ISREG(st.st_mode)) {
+      // A pipe or device named by its path cannot be replaced; write into it.
+      DirectTarget target = OpenForDirectWrite(path);
+      if (target.fd < 0) return nullptr;
+      return std::make_unique<host::DirectTextOutput>(target.fd, 0);
+    }
+    if (exists) {
+      // Through a symbolic link the file it points to is replaced, not the link.
+      if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+      }
+    }
+    std::string tempPath;
+    const int fd = CreateTempBeside(path, tempPath);
+    if (fd < 0) return nullptr;
+    if (exists) (void)fchmod(fd, st.st_mode & 07777);
+    return std::make_unique<host::ReplacingTextOutput>(fd, std::move(tempPath), std::move(path));
+  }
+
+  std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
+    if (!UsableName(name)) return nullptr;
+    const auto device = DeviceTarget(name);
+    const std::string path = device ? *device : host::ResolvePath(name);
+    if (!device && host::LastComponent(path).empty()) return nullptr;
+    DirectTarget target = OpenForDirectWrite(path);
+    if (target.fd < 0) return nullptr;
+    // A file is buffered; a device gets every piece at once.
+    return std::make_unique<host::DirectByteOutput>(target.fd, target.regular ? ByteFileBuffer : 0);
+  }
+
+  bool FileExists(std::string_view name) override {
+    if (!UsableName(name) || host::DosDeviceName(name)) return false;
+    const std::string path = host::ResolvePath(name);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool file = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    close(fd);
+    return file;
+  }
+
+  int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
+    names.clear();
+    const std::string hostPattern = host::ToHostSyntax(pattern);
+    const std::string_view directoryPart = host::DirectoryPart(hostPattern);
+    const std::string_view namePattern = host::LastComponent(hostPattern);
+    const std::string directory =
+        directoryPart.empty() ? std::string(".") : host::ResolveHostPath(directoryPart);
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) {
+      return (errno == EACCES || errno == EPERM) ? DosAccessDenied : DosPathNotFound;
+    }
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view fileName(entry->d_name);
+      if (fileName.empty() || fileName[0] == '.') continue;  // hidden, "." and ".."
+      if (!host::MatchDosPattern(namePattern, fileName)) continue;
+      if (!IsRegularEntry(dirFd, *entry)) continue;
+      names.emplace_back(fileName);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names.empty() ? DosNoMoreFiles : 0;
+  }
+
+  bool IsDevice(std::string_view name) override { return host::DosDeviceName(name).has_value(); }
+
+  bool PrinterReady() override {
+    const auto prn = devices_.find("PRN");
+    const auto lpt1 = devices_.find("LPT1");
+    bool ready = true;
+    if (prn != devices_.end()) ready = host::ParallelPortReady(prn->second);
+    if (ready && lpt1 != devices_.end() && (prn == devices_.end() || lpt1->second != prn->second)) {
+      ready = host::ParallelPortReady(lpt1->second);
+    }
+    return ready;
+  }
+
+ private:
+  std::optional<std::string> DeviceTarget(std::string_view name) const {
+    const auto device = host::DosDeviceName(name);
+    if (!device) return std::nullopt;
+    const auto found = devices_.find(*device);
+    // A device without a target cannot be opened: an empty path fails.
+    return found == devices_.end() ? std::string() : found->second;
+  }
+
+  // A new file in the directory of `target`, hidden from the directory list.
+  int CreateTempBeside(const std::string& target, std::string& tempPath) {
+    const std::string directory(host::DirectoryPart(target));
+    const std::string stem(host::LastComponent(target).substr(0, TempNameStemLimit));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tempPath = directory + "." + stem + ".tmp-" + std::to_string(getpid()) + "-" +
+                 std::to_string(++tempCounter_);
+      const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) return fd;
+      if (errno != EEXIST) break;
+    }
+    tempPath.clear();
+    return -1;
+  }
+
+  DeviceMap devices_;
+  unsigned long tempCounter_ = 0;
+};
+
+}  // namespace
+
+DeviceMap DefaultDevices() {
+  return {{"PRN", "/dev/lp0"},    {"LPT1", "/dev/lp0"},   {"LPT2", "/dev/lp1"},
+          {"LPT3", "/dev/lp2"},   {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"},
+          {"COM3", "/dev/ttyS2"}, {"COM4", "/dev/ttyS3"}};
+}
+
+std::unique_ptr<FileSystem> MakeHostFileSystem(DeviceMap devices) {
+  // The given targets override the defaults; the rest keep theirs.
+  DeviceMap merged = DefaultDevices();
+  for (auto& [name, path] : devices) merged[UpperAscii(name)] = path;
+  return std::make_unique<HostFileSystem>(std::move(merged));
+}
+
+}  // namespace tamrix

@@ -1,0 +1,92 @@
+#include "platform/host_text_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tamrix::host {
+namespace {
+
+constexpr char CtrlZ = 26;
+
+}  // namespace
+
+FdTextReader::FdTextReader(int fd, std::size_t blockSize)
+    : fd_(fd), blockSize_(std::max<std::size_t>(blockSize, 1)), buffer_(new char[blockSize_]) {}
+
+FdTextReader::~FdTextReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool FdTextReader::Fill() {
+  pos_ = len_ = 0;
+  if (noMoreBlocks_ || failed_) return false;
+  ssize_t n;
+  do {
+    n = read(fd_, buffer_.get(), blockSize_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    failed_ = true;
+    return false;
+  }
+  if (n == 0) {
+    noMoreBlocks_ = true;
+    return false;
+  }
+  len_ = static_cast<std::size_t>(n);
+  // Ctrl-Z ends the text: the block is cut there and nothing more is read.
+  if (const void* z = std::memchr(buffer_.get(), CtrlZ, len_)) {
+    len_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    noMoreBlocks_ = true;
+  }
+  return len_ > 0;
+}
+
+ReadStatus FdTextReader::ReadLine(std::string& line) {
+  line.clear();
+  std::size_t rawLength = 0;  // bytes of the line before its LF
+  bool endsWithCr = false;
+  bool any = false;
+  for (;;) {
+    if (pos_ == len_ && !Fill()) {
+      if (failed_) {
+        failureReported_ = true;
+        return ReadStatus::Error;
+      }
+      if (!any) return ReadStatus::End;
+      break;  // a last line without line end
+    }
+    any = true;
+    const char* start = buffer_.get() + pos_;
+    const std::size_t available = len_ - pos_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : available;
+    // One character more than is kept, so that a CR before the LF can still
+    // be told from the line's own characters.
+    if (line.size() <= MaxLineLength) {
+      line.append(start, std::min(n, MaxLineLength + 1 - line.size()));
+    }
+    rawLength += n;
+    if (n > 0) endsWithCr = start[n - 1] == '\r';
+    if (lf) {
+      pos_ += n + 1;
+      if (endsWithCr) --rawLength;
+      break;
+    }
+    pos_ = len_;
+  }
+  if (line.size() > rawLength) line.resize(rawLength);
+  if (line.size() > MaxLineLength) line.resize(MaxLineLength);
+  return ReadStatus::Line;
+}
+
+bool FdTextReader::AtEnd() {
+  if (pos_ < len_) return false;
+  if (Fill()) return false;
+  // A read error is not the end: the next ReadLine reports it (once).
+  return !failed_ || failureReported_;
+}
+
+}  // namespace tamrix::host

@@ -1,0 +1,40 @@
+// A text file read by lines from a file descriptor, in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tamrix::host {
+
+inline constexpr std::size_t TextReadBlock = 256 * 1024;
+inline constexpr std::size_t MaxLineLength = 255;
+
+class FdTextReader final : public TextInput {
+ public:
+  // Takes ownership of `fd`.
+  explicit FdTextReader(int fd, std::size_t blockSize = TextReadBlock);
+  ~FdTextReader() override;
+  FdTextReader(const FdTextReader&) = delete;
+  FdTextReader& operator=(const FdTextReader&) = delete;
+
+  ReadStatus ReadLine(std::string& line) override;
+  bool AtEnd() override;
+
+ private:
+  // Reads the next block; false when there is none (end, Ctrl-Z or error).
+  bool Fill();
+
+  int fd_;
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool noMoreBlocks_ = false;  // end of file or Ctrl-Z seen
+  bool failed_ = false;
+  bool failureReported_ = false;
+};
+
+}  // namespace tamrix::host
