@@ -56,7 +56,7 @@ class Store {
   const PortRecord* CurrentPort() const;
   PortRecord* PortAfterCurrent();  // the Next of CurrentPort, or nullptr
   int PortCount() const;
-  int CurrentPortIndex() const;  // -1: none
+  int CurrentPortIndex() const;   // -1: none
   PortRecord& PortAt(int index);  // 0 = first port, in list order
   void NextPort();
   void PrevPort();
@@ -119,6 +119,10 @@ class Store {
   void FreeMarks();
   // The first mark whose time is not earlier than time (MarkCount() if none).
   std::int64_t SeekMark(std::int32_t time) const;
+
+  // The port, event and interrupt cursors to none (start-up); the lists
+  // stay as they are.
+  void ResetCursors();
 
   // Bytes of process memory the store holds (for measurements).
   std::size_t MemoryBytes() const;

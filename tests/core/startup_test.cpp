@@ -1,0 +1,205 @@
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_context.h"
+
+namespace tamrix {
+namespace {
+
+TEST(ParseProgramArguments, MonochromeSwitchAndFileName) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool monochrome;
+    std::string fileName;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"/m"}, true, ""},
+      {{"/M"}, true, ""},
+      {{"/mono"}, false, "/mono"},
+      {{"RUN1.HSI"}, false, "RUN1.HSI"},
+      {{"RUN1.HSI", "/m"}, true, "RUN1.HSI"},
+      {{"RUN1.HSI", "/M"}, true, "RUN1.HSI"},
+      {{"/m", "RUN1.HSI"}, true, ""},
+      {{"RUN1.HSI", "OTHER.HSI"}, false, "RUN1.HSI"},
+      {{"", "/m"}, true, ""},
+      {{"RUN1.HSI", "-m"}, false, "RUN1.HSI"},
+      {{"a", "b", "/m"}, false, "a"},  // a third argument is not looked at
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseProgramArguments(c.arguments);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(line.monochrome, c.monochrome) << shown;
+    EXPECT_EQ(line.fileName, c.fileName) << shown;
+  }
+  EXPECT_EQ(ParseProgramArguments({std::string(300, 'N')}).fileName, std::string(255, 'N'));
+}
+
+TEST(SplitFileName, DirectoryAndName) {
+  struct Case {
+    std::string fileName;
+    std::string directory;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"C:\\DATA\\RUN1.HSI", "C:\\DATA\\", "RUN1.HSI"},
+      {"A:X.HSI", "A:", "X.HSI"},
+      {"RUN1.HSI", "", "RUN1.HSI"},
+      {"/home/x/run.hsi", "/home/x/", "run.hsi"},
+      {"X", "", "X"},
+      {"\\", "\\", ""},
+      {"", "", ""},
+      // Long Linux names stay whole, whatever their length.
+      {"ABCDEFGHIJKLMNOPQRST", "", "ABCDEFGHIJKLMNOPQRST"},
+      {"/data/long_run_name.hsi", "/data/", "long_run_name.hsi"},
+      {"runs/simulation.v2.hso", "runs/", "simulation.v2.hso"},
+      {"C:\\12345678.123", "C:\\", "12345678.123"},
+      {"C:\\D\\ABCDEFGHIJKLM", "C:\\D\\", "ABCDEFGHIJKLM"},
+  };
+  for (const auto& c : cases) {
+    GlobalState g;
+    g.FileName = c.fileName;
+    g.FileDirectory = "old";
+    SplitFileName(g);
+    EXPECT_EQ(g.FileDirectory, c.directory) << c.fileName;
+    EXPECT_EQ(g.FileName, c.name) << c.fileName;
+  }
+}
+
+TEST(InitGlobals, InitialValues) {
+  testing::TestContext tc;
+  Context& ctx = tc.ctx;
+  GlobalState& g = ctx.g;
+  // Start from changed values so that every one must be set.
+  g.EditMode = g.Modified = g.OutOfMemory = g.GridChanged = g.ContinueAvailable = true;
+  g.RedrawFromSamples = g.FileNamedOnCommandLine = g.ResetSeen = true;
+  g.FileName = "X";
+  g.FileDirectory = "D";
+  g.EditRow = 3;
+  g.MaxTime = g.RelativeOrigin = g.CursorTime = g.PageNumber = g.PreviousTime = 5;
+  g.CursorStep = 4;
+  g.LastCursorStep = 4;
+  g.ClockIndex = 1;
+  g.LastMessage = "m";
+  g.PrintDevice = "p";
+  g.MaxPortNumber = 9;
+  g.Layout.DiagramBottom = 1;
+  g.Printer.PrnEscape = 0;
+  ctx.menu.AddMenuItem("item");
+  ctx.store.AddPort("00");
+
+  InitGlobals(ctx, CommandLine{});
+
+  EXPECT_FALSE(g.Monochrome);
+  EXPECT_FALSE(g.EditMode || g.Modified || g.OutOfMemory || g.GridChanged || g.ContinueAvailable ||
+               g.RedrawFromSamples || g.FileNamedOnCommandLine || g.ResetSeen);
+  EXPECT_EQ(g.FileName, "*.hs?");
+  EXPECT_EQ(g.FileDirectory, "");
+  EXPECT_EQ(g.EditRow, 16);
+  EXPECT_EQ(g.MaxTime, 0);
+  EXPECT_EQ(g.CursorStep, 0);
+  EXPECT_EQ(g.LastCursorStep, 0);
+  EXPECT_EQ(g.RelativeOrigin, 0);
+  EXPECT_EQ(g.CursorTime, 0);
+  EXPECT_EQ(g.PageNumber, 0);
+  EXPECT_EQ(g.PreviousTime, 0);
+  EXPECT_EQ(g.ClockIndex, 6);
+  EXPECT_EQ(g.Clock(), 50);
+  EXPECT_EQ(g.LastMessage, "");
+  EXPECT_EQ(g.PrintDevice, "");
+  EXPECT_EQ(g.MaxPortNumber, 3);
+  EXPECT_EQ(g.Printer.PrnEscape, 27);
+  EXPECT_EQ(g.Printer.PrnCancel, 24);
+  EXPECT_FALSE(ctx.menu.HasCursor());
+  EXPECT_EQ(ctx.store.CurrentPort(), nullptr);
+  EXPECT_EQ(ctx.store.CurrentEvent(), NoEvent);
+  EXPECT_EQ(ctx.store.CurrentMark(), -1);
+
+  EXPECT_EQ(tc.screen.GetPalette(3), 7);
+  EXPECT_EQ(tc.screen.GetPalette(8), 0);
+  RestorePalette(ctx);
+  EXPECT_EQ(tc.screen.GetPalette(3), 3);
+  EXPECT_EQ(tc.screen.GetPalette(8), 56);
+}
+
+TEST(InitGlobals, ScreenLayout) {
+  testing::TestContext tc;
+  tc.ctx.g.Layout = ScreenLayout{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  InitGlobals(tc.ctx, CommandLine{});
+  const ScreenLayout& l = tc.ctx.g.Layout;
+  const int values[] = {l.ScreenLeft,      l.ScreenTop,    l.ScreenRight, l.ScreenBottom,
+                        l.LineHeight,      l.DiagramLeft,  l.RowOrigin,   l.RowPitch,
+                        l.DiagramRight,    l.RowCount,     l.DiagramTop,  l.DiagramBottom,
+                        l.HighLevelHeight, l.StepsPerPage, l.TraceLeft,   l.PanelTop,
+                        l.MessageLineY};
+  const int expected[] = {0, 0, 639, 349, 12, 10, 16, 14, 629, 16, 16, 260, 7, 250, 90, 261, 264};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(values[i], expected[i]) << i;
+}
+
+TEST(InitGlobals, ColourSchemes) {
+  for (const bool monochrome : {false, true}) {
+    testing::TestContext tc;
+    InitGlobals(tc.ctx, CommandLine{monochrome, ""});
+    const ColourScheme& c = tc.ctx.g.Colours;
+    const int roles[] = {c.DiagramColour, c.BarColour,   c.AccentColour,  c.GridColour,
+                         c.BarTextColour, c.ValueColour, c.MessageColour, c.AlertColour,
+                         c.RemarkColour,  c.MarkColour};
+    const std::array<int, 10> colour = {1, 3, 4, 7, 8, 10, 11, 12, 13, 14};
+    const std::array<int, 10> mono = {0, 3, 15, 7, 8, 15, 15, 15, 15, 15};
+    const auto& want = monochrome ? mono : colour;
+    EXPECT_EQ(tc.ctx.g.Monochrome, monochrome);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(roles[i], want[i]) << i;
+    // Both schemes show the menu bar light grey with black text.
+    EXPECT_EQ(tc.screen.GetPalette(3), 7);
+    EXPECT_EQ(tc.screen.GetPalette(8), 0);
+  }
+}
+
+TEST(MessageTable, TextsByCode) {
+  testing::TestContext tc;
+  InitGlobals(tc.ctx, CommandLine{});
+  const MessageTable& m = tc.ctx.g.Messages;
+  EXPECT_EQ(m[5], "Error 5");
+  EXPECT_EQ(m[200], "Error 200");
+  EXPECT_EQ(m[2], "Error 2");
+  EXPECT_EQ(m[127], "Error 127");
+  EXPECT_EQ(m[154], "Error 154");
+  EXPECT_EQ(m[255], "Error 255");
+  const std::pair<int, const char*> texts[] = {
+      {0, "O.K."},
+      {1, "File saved successful"},
+      {27, "Operation aborted ... "},
+      {128, "HSO/HSI file cannot open"},
+      {129, "HSI/HSO file read/write error"},
+      {130, "Invalid time value in line "},
+      {131, "Port No. missing in line "},
+      {132, "Invalid port No. in line "},
+      {133, "Port value missing in line "},
+      {134, "Invalid port value in line "},
+      {135, "Not enough memory for additional port"},
+      {136, "Not enough memory for additional data"},
+      {137, "Nothing to view - no data"},
+      {138, "Nothing to view - no ports"},
+      {139, "Internal error - data pointer to NIL"},
+      {140, "Invalid Port No."},
+      {141, "Invalid Port Value"},
+      {142, "Data not found"},
+      {143, "Time less than previous time in line "},
+      {144, "Undefined command - please use Help"},
+      {145, "Time > 99,000 000 us in line "},
+      {146, "Invalid Max time - max. 99 000 000 us"},
+      {147, "Not enough memory"},
+      {148, "Invalid file name"},
+      {149, "Invalid user name in line "},
+      {150, "Printer device or file cannot  open"},
+      {151, "I/O error during print image"},
+      {152, "Print terminated"},
+      {153, "Printing ..."},
+  };
+  for (const auto& [code, text] : texts) EXPECT_EQ(m[code], text) << code;
+  for (const auto& text : m) EXPECT_LE(text.size(), 68u);
+}
+
+}  // namespace
+}  // namespace tamrix
