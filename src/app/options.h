@@ -1,0 +1,47 @@
+// The program's own options, which may stand anywhere on the command line;
+// what remains is the command line of the program proper (file name, /m).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/heap.h"
+
+namespace tamrix {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> keys;      // --keys TEXT
+  std::optional<std::string> keysFile;  // --keys-file PATH
+  std::string screenshot;               // empty: none
+  std::uint64_t heapBytes = DefaultHeapSize;
+  DeviceMap devices;  // --device overrides, DOS name (upper case) to path
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> arguments;  // not options, in their order
+};
+
+// Parses the arguments after the program name; false with `error` on a
+// malformed or unknown option.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// A byte count with an optional K, M or G suffix (powers of 1024).
+std::optional<std::uint64_t> ParseByteCount(std::string_view text);
+
+// A key script file as one script: its line breaks are dropped.
+std::string KeyScriptFromFileText(std::string_view text);
+
+inline constexpr std::string_view UsageLine =
+    "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
+    "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]";
+
+// The usage line and a line for every option.
+std::string UsageText();
+
+inline constexpr std::string_view VersionText = "tamrix 1.0.0";
+
+}  // namespace tamrix

@@ -1,0 +1,170 @@
+#include "app/program.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "app/font_check.h"
+#include "app/options.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/load_save.h"
+#include "platform/close_request.h"
+#include "platform/file_system.h"
+#include "platform/font.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/key_script.h"
+#include "platform/png_image.h"
+#include "platform/sdl_console.h"
+#include "platform/surface.h"
+#include "view/view_loop.h"
+
+namespace tamrix {
+namespace {
+
+constexpr std::string_view NoAdapterText = "   Please use with color EGA or VGA.";
+constexpr std::string_view FontErrorText = "Graphics error BGI: ";
+constexpr std::string_view GraphicsErrorText = "Graphics Error: ";
+constexpr int GraphicsInitFailed = -1;
+
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "tamrix: " << message << "\n" << UsageLine << "\n";
+  return ExitUsage;
+}
+
+// The key script of --keys or --keys-file; nothing (with `error`) when the
+// file cannot be read or the script is malformed.
+std::optional<KeyScript> LoadKeyScript(const Options& options, std::string& error) {
+  std::string text;
+  if (options.keys) {
+    text = *options.keys;
+  } else if (options.keysFile) {
+    std::ifstream in(*options.keysFile, std::ios::binary);
+    if (!in) {
+      error = "cannot read the key script file " + *options.keysFile;
+      return std::nullopt;
+    }
+    text = KeyScriptFromFileText(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (in.bad()) {
+      error = "cannot read the key script file " + *options.keysFile;
+      return std::nullopt;
+    }
+  }
+  std::string parseError;
+  auto script = ParseKeyScript(text, parseError);
+  if (!script) error = "key script: " + parseError;
+  return script;
+}
+
+void WriteScreenshot(const Surface& screen, const std::string& path, std::ostream& err) {
+  std::string error;
+  if (!WritePng(screen, path, error)) {
+    err << "tamrix: screenshot " << path << " not written: " << error << "\n";
+  }
+}
+
+// Everything from the initial values to the end of the view loop.
+void RunSession(Context& ctx, const CommandLine& commandLine) {
+  InitGlobals(ctx, commandLine);
+  DrawScreenFrame(ctx);
+  DrawDiagramBackground(ctx);
+  if (!commandLine.fileName.empty()) {
+    ctx.g.FileNamedOnCommandLine = true;
+    ctx.g.FileName = commandLine.fileName.substr(0, FileNameLength);
+    SplitFileName(ctx.g);
+    // Start-up shows neither code: the reader reports its own errors.
+    static_cast<void>(LoadFile(ctx));
+    static_cast<void>(RefreshDiagram(ctx, true));
+    ShowFileName(ctx, ctx.g.FileName);
+  }
+  ViewLoop(ctx);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) return UsageError(err, error);
+  if (options.help) {
+    out << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    out << VersionText << "\n";
+    return 0;
+  }
+  std::optional<KeyScript> script;
+  if (options.headless) {
+    script = LoadKeyScript(options, error);
+    if (!script) return UsageError(err, error);
+  }
+  const CommandLine commandLine = ParseProgramArguments(options.arguments);
+
+  Surface screen;
+  Heap heap(options.heapBytes);
+  DeviceMap devices = DefaultDevices();
+  for (const auto& [name, path] : options.devices) devices[name] = path;
+  std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
+
+  std::unique_ptr<ScriptKeyboard> scriptKeyboard;
+  std::unique_ptr<HeadlessDisplay> headlessDisplay;
+  std::unique_ptr<SdlConsole> console;
+  Keyboard* keyboard = nullptr;
+  Display* display = nullptr;
+
+  if (options.headless) {
+    scriptKeyboard = std::make_unique<ScriptKeyboard>(
+        std::move(*script), [&](const std::string& path) { WriteScreenshot(screen, path, err); });
+    headlessDisplay = std::make_unique<HeadlessDisplay>();
+    keyboard = scriptKeyboard.get();
+    display = headlessDisplay.get();
+  } else {
+    console = std::make_unique<SdlConsole>(screen);
+    if (!console->OpenWindow(error)) {
+      out << NoAdapterText << "\n";
+      err << "tamrix: no window: " << error << "\n";
+      return 0;
+    }
+    keyboard = console.get();
+    display = console.get();
+  }
+
+  if (!GlyphTableUsable(Cp437Glyphs(), error)) {
+    out << FontErrorText << error << "\n";
+    return 1;
+  }
+
+  if (console && !console->StartGraphics(error)) {
+    console->Close();
+    out << GraphicsErrorText << GraphicsInitFailed << "\n";
+    err << "tamrix: " << error << "\n";
+    return 0;
+  }
+
+  // The screen is up: from here a signal is a close request, not an end.
+  InstallCloseSignalHandlers();
+  Context ctx(Platform{screen, *keyboard, *display, *files, heap});
+  int exitCode = 0;
+  try {
+    RunSession(ctx, commandLine);
+  } catch (const ScriptExhausted&) {
+    // The script ran out: the run ends here, nothing is asked or saved.
+  } catch (const std::exception& failure) {
+    err << "tamrix: internal error: " << failure.what() << "\n";
+    exitCode = ExitInternalError;
+  }
+  if (!options.screenshot.empty()) WriteScreenshot(screen, options.screenshot, err);
+  RestorePalette(ctx);
+  if (console) console->Close();
+  return exitCode;
+}
+
+}  // namespace tamrix

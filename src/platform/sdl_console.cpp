@@ -1,0 +1,357 @@
+#include "platform/sdl_console.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/close_request.h"
+#include "platform/surface.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int InitialWindowWidth = 1280;
+constexpr int InitialWindowHeight = 700;
+constexpr std::uint64_t FrameInterval = 16;  // milliseconds
+constexpr Uint32 WaitSlice = 50;             // how often a wait looks at the signal flag
+constexpr int DelaySlice = 10;
+
+// Unicode characters of code page 437 bytes 128..255.
+constexpr std::array<std::uint16_t, 128> Cp437Upper = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// The next code point of a UTF-8 text, advancing `p`; 0xFFFD for a broken
+// sequence.
+std::uint32_t NextCodePoint(const unsigned char*& p) {
+  const unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  int extra = 0;
+  std::uint32_t value = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    value = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    value = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    value = lead & 0x07u;
+  } else {
+    return 0xFFFD;
+  }
+  for (int i = 0; i < extra; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;
+    value = (value << 6) | (*p++ & 0x3Fu);
+  }
+  return value;
+}
+
+// The extended code of a navigation or function key, 0 for other keys.
+int ExtendedCode(SDL_Keycode sym, bool ctrl) {
+  switch (sym) {
+    case SDLK_LEFT:
+      return ctrl ? ExtendedKey::CtrlLeft : ExtendedKey::Left;
+    case SDLK_RIGHT:
+      return ctrl ? ExtendedKey::CtrlRight : ExtendedKey::Right;
+    case SDLK_HOME:
+      return ctrl ? ExtendedKey::CtrlHome : ExtendedKey::Home;
+    case SDLK_END:
+      return ctrl ? ExtendedKey::CtrlEnd : ExtendedKey::End;
+    case SDLK_PAGEUP:
+      return ctrl ? ExtendedKey::CtrlPgUp : ExtendedKey::PgUp;
+    case SDLK_PAGEDOWN:
+      return ctrl ? ExtendedKey::CtrlPgDn : ExtendedKey::PgDn;
+    case SDLK_UP:
+      return ExtendedKey::Up;
+    case SDLK_DOWN:
+      return ExtendedKey::Down;
+    case SDLK_INSERT:
+      return ExtendedKey::Ins;
+    case SDLK_DELETE:
+      return ExtendedKey::Del;
+    default:
+      break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return ExtendedKey::F1 + static_cast<int>(sym - SDLK_F1);
+  return 0;
+}
+
+// With NumLock off the keypad keys are the navigation keys.
+SDL_Keycode KeypadNavigation(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_KP_1:
+      return SDLK_END;
+    case SDL_SCANCODE_KP_2:
+      return SDLK_DOWN;
+    case SDL_SCANCODE_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDL_SCANCODE_KP_4:
+      return SDLK_LEFT;
+    case SDL_SCANCODE_KP_6:
+      return SDLK_RIGHT;
+    case SDL_SCANCODE_KP_7:
+      return SDLK_HOME;
+    case SDL_SCANCODE_KP_8:
+      return SDLK_UP;
+    case SDL_SCANCODE_KP_9:
+      return SDLK_PAGEUP;
+    case SDL_SCANCODE_KP_0:
+      return SDLK_INSERT;
+    case SDL_SCANCODE_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return SDLK_UNKNOWN;
+  }
+}
+
+}  // namespace
+
+int Cp437FromUnicode(std::uint32_t codePoint) {
+  if (codePoint >= 32 && codePoint <= 126) return static_cast<int>(codePoint);
+  for (std::size_t i = 0; i < Cp437Upper.size(); ++i) {
+    if (Cp437Upper[i] == codePoint) return static_cast<int>(128 + i);
+  }
+  return -1;
+}
+
+SdlConsole::SdlConsole(const Surface& surface) : surface_(surface) {}
+
+SdlConsole::~SdlConsole() { Close(); }
+
+bool SdlConsole::OpenWindow(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  window_ =
+      SDL_CreateWindow("Tamrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialWindowWidth,
+                       InitialWindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SdlConsole::StartGraphics(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               ScreenWidth, ScreenHeight);
+  if (texture_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  Present(surface_);
+  return true;
+}
+
+void SdlConsole::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+void SdlConsole::Present(const Surface& surface) {
+  lastPresent_ = SDL_GetTicks64();
+  if (renderer_ == nullptr || texture_ == nullptr) return;
+  std::array<Uint32, 16> colours{};
+  for (int i = 0; i < 16; ++i) {
+    colours[static_cast<std::size_t>(i)] = 0xFF000000u | EgaColour(surface.GetPalette(i));
+  }
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+  const std::uint8_t* source = surface.Pixels();
+  for (int y = 0; y < ScreenHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target) + y * pitch);
+    for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[*source++ & 0x0Fu];
+  }
+  SDL_UnlockTexture(texture_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlConsole::FrameDue() { return SDL_GetTicks64() - lastPresent_ >= FrameInterval; }
+
+void SdlConsole::SetTitle(std::string_view fileName) {
+  if (window_ == nullptr) return;
+  std::string title = "Tamrix";
+  if (!fileName.empty()) title += " - " + std::string(fileName);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlConsole::Delay(int milliseconds) {
+  const std::uint64_t end = SDL_GetTicks64() + static_cast<std::uint64_t>(milliseconds);
+  for (;;) {
+    PumpEvents(false);
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now >= end) break;
+    const std::uint64_t left = end - now;
+    SDL_Delay(static_cast<Uint32>(left < DelaySlice ? left : DelaySlice));
+  }
+}
+
+void SdlConsole::QueueExtended(int code) {
+  bytes_.push_back(0);
+  bytes_.push_back(code);
+}
+
+void SdlConsole::QueueText(const char* utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    const int byte = Cp437FromUnicode(NextCodePoint(p));
+    if (byte >= 0) bytes_.push_back(byte);
+  }
+}
+
+void SdlConsole::QueueKeyDown(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.mod & KMOD_SHIFT) != 0;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  SDL_Keycode sym = key.sym;
+  if ((key.mod & KMOD_NUM) == 0) {
+    const SDL_Keycode navigation = KeypadNavigation(key.scancode);
+    if (navigation != SDLK_UNKNOWN) sym = navigation;
+  }
+  switch (sym) {
+    case SDLK_BACKSPACE:
+      bytes_.push_back(8);
+      return;
+    case SDLK_TAB:
+      if (shift) {
+        QueueExtended(ExtendedKey::ShiftTab);
+      } else {
+        bytes_.push_back(9);
+      }
+      return;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      bytes_.push_back(13);
+      return;
+    case SDLK_ESCAPE:
+      bytes_.push_back(27);
+      return;
+    case SDLK_y:
+      if (ctrl && !alt) bytes_.push_back(25);
+      return;
+    default:
+      break;
+  }
+  if (alt) return;
+  const int code = ExtendedCode(sym, ctrl);
+  if (code != 0) QueueExtended(code);
+}
+
+void SdlConsole::HandleEvent(const SDL_Event& event, bool discardKeys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closeRequested_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Present(surface_);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!discardKeys) QueueKeyDown(event);
+      break;
+    case SDL_TEXTINPUT:
+      if (!discardKeys) QueueText(event.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlConsole::PumpEvents(bool discardKeys) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event, discardKeys);
+}
+
+bool SdlConsole::TakeCloseRequest() {
+  const bool signalled = TakeCloseSignal();
+  if (closeRequested_ || signalled) {
+    closeRequested_ = false;
+    return true;
+  }
+  return false;
+}
+
+int SdlConsole::WaitForByte() {
+  for (;;) {
+    if (TakeCloseRequest()) return KeyCloseRequest;
+    if (!bytes_.empty()) {
+      const int byte = bytes_.front();
+      bytes_.pop_front();
+      return byte;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitSlice) != 0) {
+      HandleEvent(event, false);
+      PumpEvents(false);
+    }
+  }
+}
+
+int SdlConsole::ReadKey() {
+  PumpEvents(true);
+  bytes_.clear();
+  Present(surface_);
+  return WaitForByte();
+}
+
+int SdlConsole::ReadNext() {
+  if (!bytes_.empty()) {
+    const int byte = bytes_.front();
+    bytes_.pop_front();
+    return byte;
+  }
+  Present(surface_);
+  return WaitForByte();
+}
+
+int SdlConsole::PollKey() {
+  PumpEvents(false);
+  if (closeRequested_ || CloseSignalPending()) return KeyCloseRequest;
+  if (bytes_.empty()) return KeyNone;
+  const int byte = bytes_.front();
+  bytes_.pop_front();
+  return byte;
+}
+
+}  // namespace tamrix

@@ -1,0 +1,74 @@
+// The program's window: an SDL2 window that shows the 640 x 350 surface and
+// delivers the keys as the PC console does (0 then the code of an extended
+// key). The only place of the program that talks to SDL.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace tamrix {
+
+class Surface;
+
+class SdlConsole : public Keyboard, public Display {
+ public:
+  explicit SdlConsole(const Surface& surface);
+  ~SdlConsole() override;
+  SdlConsole(const SdlConsole&) = delete;
+  SdlConsole& operator=(const SdlConsole&) = delete;
+
+  // Opens the (still hidden) window; false with SDL's reason when there is
+  // no display to open it on.
+  bool OpenWindow(std::string& error);
+  // Creates the renderer and the picture texture and shows the window;
+  // false with SDL's reason on failure.
+  bool StartGraphics(std::string& error);
+  // Closes the window and leaves SDL.
+  void Close();
+
+  int ReadKey() override;
+  int ReadNext() override;
+  int PollKey() override;
+
+  void Present(const Surface& surface) override;
+  bool FrameDue() override;
+  void SetTitle(std::string_view fileName) override;
+  void Delay(int milliseconds) override;
+
+ private:
+  // Handles every queued event; key events are queued as console bytes
+  // unless `discardKeys` is set.
+  void PumpEvents(bool discardKeys);
+  void HandleEvent(const SDL_Event& event, bool discardKeys);
+  void QueueKeyDown(const SDL_Event& event);
+  void QueueText(const char* utf8);
+  void QueueExtended(int code);
+  // Waits until a byte is queued or a close is requested; the byte, or
+  // KeyCloseRequest.
+  int WaitForByte();
+  bool TakeCloseRequest();
+
+  const Surface& surface_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool sdlStarted_ = false;
+  bool closeRequested_ = false;
+  std::deque<int> bytes_;
+  std::uint64_t lastPresent_ = 0;
+};
+
+// The code page 437 byte of a Unicode character, or -1 when it has none.
+int Cp437FromUnicode(std::uint32_t codePoint);
+
+}  // namespace tamrix

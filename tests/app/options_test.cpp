@@ -1,0 +1,124 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tamrix {
+namespace {
+
+using Args = std::vector<std::string>;
+
+Options ParseOk(const Args& args) {
+  Options options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(args, options, error)) << error;
+  return options;
+}
+
+TEST(OptionsTest, OptionsMayStandAnywhereAmongProgramArguments) {
+  const Options options = ParseOk(
+      {"RUN1.HSO", "--headless", "/m", "--screenshot", "s.png", "--keys", "{Enter}q", "extra"});
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.screenshot, "s.png");
+  ASSERT_TRUE(options.keys.has_value());
+  EXPECT_EQ(*options.keys, "{Enter}q");
+  EXPECT_EQ(options.arguments, (Args{"RUN1.HSO", "/m", "extra"}));
+  EXPECT_EQ(options.heapBytes, DefaultHeapSize);
+}
+
+TEST(OptionsTest, DoubleDashEndsTheOptions) {
+  const Options options = ParseOk({"--headless", "--", "--keys", "/M", "--"});
+  EXPECT_TRUE(options.headless);
+  EXPECT_FALSE(options.keys.has_value());
+  EXPECT_EQ(options.arguments, (Args{"--keys", "/M", "--"}));
+}
+
+TEST(OptionsTest, SingleDashArgumentsBelongToTheProgram) {
+  EXPECT_EQ(ParseOk({"-x", "-", "/mono"}).arguments, (Args{"-x", "-", "/mono"}));
+}
+
+TEST(OptionsTest, ValuesMayFollowAnEqualsSign) {
+  const Options options = ParseOk({"--headless", "--keys={Esc}=", "--heap=2K"});
+  EXPECT_EQ(options.keys.value_or(""), "{Esc}=");
+  EXPECT_EQ(options.heapBytes, 2048u);
+}
+
+TEST(OptionsTest, HelpVersionAndKeysFile) {
+  EXPECT_TRUE(ParseOk({"--help"}).help);
+  EXPECT_TRUE(ParseOk({"--version"}).version);
+  EXPECT_EQ(ParseOk({"--headless", "--keys-file", "k.txt"}).keysFile.value_or(""), "k.txt");
+}
+
+TEST(OptionsTest, ByteCountsWithSuffixes) {
+  const std::pair<const char*, std::uint64_t> cases[] = {
+      {"0", 0},
+      {"1024", 1024},
+      {"4K", 4096},
+      {"4k", 4096},
+      {"3M", 3u << 20},
+      {"2G", 2ull << 30},
+      {"536870912", 536870912},
+      {"18446744073709551615", 18446744073709551615ull},
+  };
+  for (const auto& [text, bytes] : cases) {
+    EXPECT_EQ(ParseByteCount(text), std::optional<std::uint64_t>(bytes)) << text;
+    EXPECT_EQ(ParseOk({"--heap", text}).heapBytes, bytes) << text;
+  }
+}
+
+TEST(OptionsTest, MalformedByteCountsAreRefused) {
+  for (const char* text : {"", "K", "12X", "-5", "+5", "1.5M", " 12", "12 ", "4KB",
+                           "18446744073709551616", "17179869184G"}) {
+    EXPECT_FALSE(ParseByteCount(text).has_value()) << text;
+  }
+}
+
+TEST(OptionsTest, DevicesAreUpperCasedAndRepeatable) {
+  const Options options = ParseOk(
+      {"--device", "prn=/tmp/printer", "--device", "COM2=/dev/null", "--device", "Lpt3=/tmp/a=b"});
+  EXPECT_EQ(options.devices,
+            (DeviceMap{{"PRN", "/tmp/printer"}, {"COM2", "/dev/null"}, {"LPT3", "/tmp/a=b"}}));
+}
+
+TEST(OptionsTest, MalformedOptionsAreErrors) {
+  const Args cases[] = {
+      {"--nope"},
+      {"--Headless"},
+      {"--keys"},
+      {"--headless", "--screenshot"},
+      {"--screenshot="},
+      {"--heap", "lots"},
+      {"--heap"},
+      {"--device", "PRN"},
+      {"--device", "LPT4=/tmp/x"},
+      {"--device", "=/tmp/x"},
+      {"--device", "PRN="},
+      {"--headless=yes"},
+      {"--keys", "a"},
+      {"--headless", "--keys", "a", "--keys-file", "k.txt"},
+  };
+  for (const Args& args : cases) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, options, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(OptionsTest, KeyScriptFileLineBreaksAreDropped) {
+  EXPECT_EQ(KeyScriptFromFileText("{Enter}\r\n{Right}\nq\n"), "{Enter}{Right}q");
+  EXPECT_EQ(KeyScriptFromFileText("a b\tc"), "a b\tc");
+}
+
+TEST(OptionsTest, UsageMentionsEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--headless", "--keys", "--keys-file", "--screenshot", "--heap",
+                             "--device", "--help", "--version", "/m"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace tamrix
