@@ -1,0 +1,377 @@
+// ReadHsFile: one data block of an HSI or HSO file into the store.
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "core/conversions.h"
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/hs_file.h"
+#include "files/hs_format.h"
+
+namespace tamrix {
+namespace {
+
+// The progress number is drawn only when a frame is due, and the display is
+// asked only every so many lines, so that reading stays fast.
+constexpr std::int32_t ProgressCheckLines = 4096;
+
+std::string_view SkipBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return text.substr(i);
+}
+
+// The field at the front and the blanks after it removed.
+std::string_view DropField(std::string_view text, std::size_t length) {
+  return SkipBlanks(text.substr(length < text.size() ? length : text.size()));
+}
+
+bool ReadPinDigit(char digit, int& pin) {
+  DecimalResult result = DecimalToNumber(std::string_view(&digit, 1));
+  if (result.errorPosition != 0 || result.value > 7 || result.value < 0) return false;
+  pin = result.value;
+  return true;
+}
+
+bool ReadPortNumber(std::string_view text, std::uint8_t maxPort, std::uint8_t& port) {
+  WordResult result = HexToNumber(text);
+  if (result.errorPosition != 0 || result.value > maxPort) return false;
+  port = static_cast<std::uint8_t>(result.value);
+  return true;
+}
+
+enum class LineResult { Done, Broken, Stop };
+
+class Reader {
+ public:
+  Reader(Context& ctx, TextInput& file, FileKind kind) : ctx_(ctx), g_(ctx.g), file_(file) {
+    hso_ = kind == FileKind::Hso;
+    line_.reserve(256);
+    siLine_.reserve(512);
+  }
+
+  MessageCode Run(bool continuing);
+
+ private:
+  // A broken line: its code, and how the user answered the report.
+  MessageCode Broken(MessageCode code) {
+    code_ = code;
+    return code;
+  }
+  MessageCode HandleDataLine(std::string_view rest);
+  MessageCode HandleUserNameLine(std::string_view rest);
+  MessageCode StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
+                         std::string_view remark, bool bitMode, int bit);
+  bool ReportBrokenLine(MessageCode code);  // false: the user stopped
+  void DrawProgress();
+  void Finish(bool chooseClock);
+
+  Context& ctx_;
+  GlobalState& g_;
+  TextInput& file_;
+  bool hso_ = false;
+  std::string line_;    // the normalised line, as the error report shows it
+  std::string siLine_;  // a serial-input line rewritten as a pin line
+  MessageCode code_ = 0;
+  // Set by a store refusal that ends the read (135, 136).
+  MessageCode fatal_ = 0;
+};
+
+void Reader::DrawProgress() {
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, g_.LineCounter);
+  ClearMessageLine(ctx_);
+  WriteText(ctx_, g_.Layout.ScreenLeft + 80, g_.Layout.MessageLineY,
+            std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+            g_.Colours.MessageColour);
+}
+
+bool Reader::ReportBrokenLine(MessageCode code) {
+  std::string text = g_.Messages[static_cast<std::size_t>(code)];
+  text += std::to_string(g_.LineCounter);
+  text += ": ";
+  if (text.size() > MessageLength) text.resize(MessageLength);
+  ShowMessage(ctx_, text);
+  std::size_t room = MessageLength - text.size();
+  if (room > 0 && !line_.empty()) {
+    std::string_view shown = std::string_view(line_).substr(0, room);
+    WriteText(ctx_, g_.Layout.ScreenLeft + 80 + 8 * static_cast<int>(text.size()),
+              g_.Layout.MessageLineY, shown, g_.Colours.MarkColour);
+  }
+  ctx_.display.Present(ctx_.screen);
+  Key key = ReadWholeKey(ctx_.keyboard);
+  ClearMessageLine(ctx_);
+  return !(key.close || (!key.extended && key.code == 27));
+}
+
+MessageCode Reader::StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
+                               std::string_view remark, bool bitMode, int bit) {
+  if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
+  g_.PreviousTime = time;
+  Store& store = ctx_.store;
+  store.AddPort(port);
+  if (g_.OutOfMemory) {
+    g_.OutOfMemory = false;
+    fatal_ = Msg::NoMemoryPort;
+    return fatal_;
+  }
+  if (remark.empty()) remark = NoRemarkMark;
+  EventPos last = store.CurrentEvent();
+  EventPos created = store.NewEvent(port, time, value, remark, bitMode, bit, last, NoEvent);
+  if (created == NoEvent) {
+    g_.OutOfMemory = false;
+    fatal_ = Msg::NoMemoryData;
+    return fatal_;
+  }
+  store.SetCurrentEvent(created);
+  g_.MaxTime = time;
+  return Msg::Ok;
+}
+
+MessageCode Reader::HandleDataLine(std::string_view rest) {
+  // 1. The time field.
+  std::int32_t time = 0;
+  if (hso_) {
+    std::string column(rest.substr(0, HsoTimeColumn));
+    StripHsoTime(column);
+    DecimalResult result = DecimalToNumber(column);
+    if (result.errorPosition != 0) return Broken(Msg::InvalidTime);
+    time = result.value;
+    if (time > MaxFileTime) return Broken(Msg::TimeTooLarge);
+    rest = DropField(rest, HsoTimeColumn);
+  } else {
+    std::size_t n = FirstFieldLength(rest);
+    DecimalResult result = DecimalToNumber(rest.substr(0, n));
+    if (result.errorPosition != 0) return Broken(Msg::InvalidTime);
+    time = result.value;
+    if (time > MaxFileTime) return Broken(Msg::TimeTooLarge);
+    rest = DropField(rest, n);
+  }
+
+  // 2. An interrupt line.
+  if (hso_ && rest.substr(0, InterruptKeyword.size()) == InterruptKeyword) {
+    if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
+    ctx_.store.AddMark(time);  // a refusal is reported by the next port lookup
+    g_.MaxTime = time;
+    g_.PreviousTime = time;
+    g_.DataSeen = true;
+    return Msg::Ok;
+  }
+
+  // 3. The port field.
+  std::size_t n = FirstFieldLength(rest);
+  if (n == 0) return Broken(Msg::PortMissing);
+  std::string_view field = rest.substr(0, n < PortFieldLength ? n : PortFieldLength);
+
+  // 4. A reset line.
+  if (hso_ && field == std::string_view("RESET")) {
+    g_.ResetSeen = true;
+    if (!g_.DataSeen) return Msg::Ok;  // nothing met yet in this block: skipped
+    const PortRecord* current = ctx_.store.CurrentPort();
+    std::string port = current ? current->Name : "00";
+    return StoreEvent(port, time, 0xFF, ResetRemark, false, 0);
+  }
+
+  g_.DataSeen = true;
+
+  // 6. Serial input is read as a pin line of P3.0.
+  if (field == std::string_view("SI")) {
+    siLine_.assign(SerialInputPrefix);
+    siLine_.append(rest.substr(n));
+    rest = siLine_;
+    n = 4;
+    field = rest.substr(0, n);
+  }
+
+  // 7. "P", the port number, and "." with a pin digit.
+  if (field.empty() || field[0] != 'P') return Broken(Msg::InvalidPort);
+  bool bitMode = false;
+  int bit = 0;
+  std::string_view portText;
+  std::size_t dot = rest.substr(0, n).find('.');
+  if (dot != std::string_view::npos) {
+    // A pin digit beyond the examined characters would be read from outside
+    // the field: refuse it.
+    if (dot + 1 >= PortFieldLength) return Broken(Msg::InvalidPort);
+    if (n - (dot + 1) != 1) return Broken(Msg::InvalidPort);
+    if (!ReadPinDigit(field[dot + 1], bit)) return Broken(Msg::InvalidPort);
+    bitMode = true;
+    portText = field.substr(1, dot - 1);
+  } else {
+    portText = field.substr(1);
+  }
+
+  // 8. The port number.
+  std::uint8_t portNumber = 0;
+  if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) return Broken(Msg::InvalidPort);
+  char portName[2] = {"0123456789ABCDEF"[portNumber >> 4], "0123456789ABCDEF"[portNumber & 15]};
+
+  // 9. The value field and the remark.
+  rest = DropField(rest, n);
+  n = FirstFieldLength(rest);
+  if (n == 0) return Broken(Msg::ValueMissing);
+  std::string_view valueText = rest.substr(0, n < ValueFieldLength ? n : ValueFieldLength);
+  std::uint8_t value = 0;
+  if (bitMode) {
+    if (valueText == std::string_view("0")) {
+      value = 0;
+    } else if (valueText == std::string_view("1")) {
+      value = 1;
+    } else {
+      return Broken(Msg::InvalidValue);
+    }
+  } else {
+    if (valueText.size() > 2) return Broken(Msg::InvalidValue);
+    WordResult result = HexToNumber(valueText);
+    if (result.errorPosition != 0) return Broken(Msg::InvalidValue);
+    value = static_cast<std::uint8_t>(result.value & 0xFF);
+  }
+  rest = DropField(rest, n);
+  if (!rest.empty() && rest[0] == ';') rest.remove_prefix(1);
+  std::string_view remark = rest.substr(0, RemarkLength);
+
+  // 10. Into the store.
+  return StoreEvent(std::string_view(portName, 2), time, value, remark, bitMode, bit);
+}
+
+MessageCode Reader::HandleUserNameLine(std::string_view rest) {
+  std::size_t n = FirstFieldLength(rest);
+  if (n == 0) return Broken(Msg::InvalidUserName);
+  std::string_view field = rest.substr(0, n < PortFieldLength ? n : PortFieldLength);
+  std::size_t dot = rest.substr(0, n).find('.');
+  std::string_view name = DropField(rest, n);
+
+  std::string_view portText;
+  if (dot == std::string_view::npos) {
+    portText = field.substr(0, UserPortTextLength);
+  } else if (dot >= PortFieldLength) {
+    // The "." lies beyond the examined characters: no port number to trust.
+    return Broken(Msg::InvalidUserName);
+  } else {
+    portText = field.substr(0, dot < UserPortTextLength ? dot : UserPortTextLength);
+  }
+  std::uint8_t portNumber = 0;
+  if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) {
+    return Broken(Msg::InvalidUserName);
+  }
+
+  Store& store = ctx_.store;
+  store.AddPort(ByteToHex(portNumber));
+  if (g_.OutOfMemory) {
+    g_.OutOfMemory = false;
+    fatal_ = Msg::NoMemoryPort;
+    return fatal_;
+  }
+  PortRecord* port = store.CurrentPort();
+  if (dot == std::string_view::npos) {
+    port->UserName = std::string(name.substr(0, UserNameLength));
+  } else {
+    int pin = 0;
+    if (dot + 1 >= PortFieldLength || n - (dot + 1) != 1 || !ReadPinDigit(field[dot + 1], pin) ||
+        pin > port->HighBit) {
+      return Broken(Msg::InvalidUserName);
+    }
+    port->PinNames[static_cast<std::size_t>(pin)] = std::string(name.substr(0, PinNameLength));
+  }
+  g_.DataSeen = true;
+  return Msg::Ok;
+}
+
+void Reader::Finish(bool chooseClock) {
+  if (chooseClock) {
+    std::uint8_t index = ClockCount;
+    for (int i = 1; i <= ClockCount; ++i) {
+      if (static_cast<std::int64_t>(ClockTable[static_cast<std::size_t>(i)]) * StepsPerPage >=
+          g_.MaxTime) {
+        index = static_cast<std::uint8_t>(i);
+        break;
+      }
+    }
+    g_.ClockIndex = index;
+  }
+  g_.CursorTime = 0;
+  g_.RelativeOrigin = 0;
+  g_.LastCursorStep = 0;
+  g_.ContinueAvailable = g_.ResetSeen;
+  DrawDiagramBackground(ctx_);
+  ctx_.store.CompactEvents();
+  ctx_.store.FirstPort();
+}
+
+MessageCode Reader::Run(bool continuing) {
+  if (continuing) {
+    for (std::int32_t i = 0; i < g_.LineCounter; ++i) {
+      ReadStatus status = file_.ReadLine(line_);
+      if (status == ReadStatus::Error) return Msg::ReadWriteError;
+      if (status == ReadStatus::End) break;
+    }
+  }
+
+  g_.DataSeen = false;
+  Store& store = ctx_.store;
+  store.FreeEvents();
+  store.FreePorts();
+  store.FreeMarks();
+  g_.GridChanged = false;
+  g_.Modified = false;
+  g_.PreviousTime = 0;
+
+  bool stopped = false;
+  std::int32_t untilCheck = 1;  // the first line may already show progress
+  while (!file_.AtEnd() && !(g_.ResetSeen && g_.DataSeen)) {
+    ++g_.LineCounter;
+    if (--untilCheck == 0) {
+      untilCheck = ProgressCheckLines;
+      if (ctx_.display.FrameDue()) {
+        DrawProgress();
+        ctx_.display.Present(ctx_.screen);
+      }
+    }
+
+    ReadStatus status = file_.ReadLine(line_);
+    if (status == ReadStatus::Error) {
+      DrawProgress();
+      return Msg::ReadWriteError;
+    }
+    if (status == ReadStatus::End) {
+      --g_.LineCounter;
+      break;
+    }
+    NormaliseLine(line_);
+    g_.ResetSeen = false;
+
+    std::string_view copy = SkipBlanks(line_);
+    if (copy.empty()) continue;
+    code_ = Msg::Ok;
+    if (copy[0] == ';') {
+      copy.remove_prefix(1);
+      if (copy.substr(0, 2) != std::string_view("@P")) continue;
+      copy.remove_prefix(2);
+      HandleUserNameLine(copy);
+    } else {
+      HandleDataLine(copy);
+    }
+    if (fatal_ != 0) {
+      DrawProgress();
+      return fatal_;
+    }
+    if (code_ != Msg::Ok && !ReportBrokenLine(code_)) {
+      stopped = true;
+      break;
+    }
+  }
+
+  DrawProgress();
+  Finish(!stopped);
+  return Msg::Ok;
+}
+
+}  // namespace
+
+MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing) {
+  Reader reader(ctx, file, kind);
+  return reader.Run(continuing);
+}
+
+}  // namespace tamrix

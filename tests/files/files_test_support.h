@@ -1,0 +1,259 @@
+// Helpers of the file subsystem's tests: in-memory text files, a keyboard
+// that looks at the screen when it is asked for a key, a file system that
+// fails on request, and a short text form of the store.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/context.h"
+#include "core/store.h"
+#include "core/tables.h"
+#include "platform/file_system.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "support/run_program.h"
+
+namespace tamrix::testing {
+
+// Lines handed out one by one, as the file layer would.
+class MemoryInput : public TextInput {
+ public:
+  explicit MemoryInput(std::vector<std::string> lines, int failAtLine = 0)
+      : lines_(std::move(lines)), failAtLine_(failAtLine) {}
+  ReadStatus ReadLine(std::string& line) override {
+    if (next_ >= lines_.size()) return ReadStatus::End;
+    if (failAtLine_ > 0 && next_ + 1 == static_cast<std::size_t>(failAtLine_)) {
+      return ReadStatus::Error;
+    }
+    line = lines_[next_++];
+    return ReadStatus::Line;
+  }
+  bool AtEnd() override { return next_ >= lines_.size(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  int failAtLine_;
+};
+
+// Collects the written lines; can refuse the n-th line or the commit.
+class MemoryOutput : public TextOutput {
+ public:
+  bool WriteLine(std::string_view line) override {
+    if (failAtLine > 0 && static_cast<int>(lines.size()) + 1 == failAtLine) return false;
+    lines.emplace_back(line);
+    return true;
+  }
+  bool Commit() override {
+    committed = !failCommit;
+    return committed;
+  }
+  std::string Bytes() const {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\r\n";
+    return all;
+  }
+  std::vector<std::string> lines;
+  int failAtLine = 0;
+  bool failCommit = false;
+  bool committed = false;
+};
+
+// Keys from a list; when it runs out, `fallback` is typed for ever. Before
+// every key `onRead` may look at the screen.
+class ScriptedKeys : public Keyboard {
+ public:
+  struct Press {
+    int code;
+    bool extended = false;
+  };
+  explicit ScriptedKeys(std::vector<Press> keys = {}, int fallback = -1)
+      : keys_(std::move(keys)), fallback_(fallback) {}
+  int ReadKey() override {
+    if (onRead) onRead();
+    ++reads;
+    if (next_ >= keys_.size()) {
+      if (fallback_ == -1) throw ScriptExhausted();
+      return fallback_;
+    }
+    const Press& press = keys_[next_++];
+    if (press.extended) {
+      pendingExtended_ = press.code;
+      return 0;
+    }
+    return press.code;
+  }
+  int ReadNext() override {
+    int code = pendingExtended_;
+    pendingExtended_ = -1;
+    return code;
+  }
+  int PollKey() override { return KeyNone; }
+  std::function<void()> onRead;
+  int reads = 0;
+
+ private:
+  std::vector<Press> keys_;
+  std::size_t next_ = 0;
+  int fallback_;
+  int pendingExtended_ = -1;
+};
+
+// Passes everything to another file system, but the text outputs it makes
+// fail as told (a full disk, a device that goes away).
+class FailingFileSystem : public FileSystem {
+ public:
+  explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
+  std::unique_ptr<TextInput> OpenText(std::string_view name) override {
+    return inner_.OpenText(name);
+  }
+  std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
+    if (failCreate) return nullptr;
+    auto output = inner_.CreateText(name);
+    if (!output) return nullptr;
+    return std::make_unique<Failing>(std::move(output), failAtLine, failCommit);
+  }
+  std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
+    return inner_.CreateBytes(name);
+  }
+  bool FileExists(std::string_view name) override { return inner_.FileExists(name); }
+  int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
+    return inner_.FindFiles(pattern, names);
+  }
+  bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
+  bool PrinterReady() override { return inner_.PrinterReady(); }
+
+  bool failCreate = false;
+  int failAtLine = 0;  // 0: no line fails
+  bool failCommit = false;
+
+ private:
+  class Failing : public TextOutput {
+   public:
+    Failing(std::unique_ptr<TextOutput> inner, int failAtLine, bool failCommit)
+        : inner_(std::move(inner)), failAtLine_(failAtLine), failCommit_(failCommit) {}
+    bool WriteLine(std::string_view line) override {
+      if (failAtLine_ > 0 && ++written_ == failAtLine_) return false;
+      return inner_->WriteLine(line);
+    }
+    bool Commit() override { return !failCommit_ && inner_->Commit(); }
+
+   private:
+    std::unique_ptr<TextOutput> inner_;
+    int failAtLine_;
+    bool failCommit_;
+    int written_ = 0;
+  };
+  FileSystem& inner_;
+};
+
+using Presses = std::vector<ScriptedKeys::Press>;
+
+// The keys of a key script ("{Enter}", "{Down}", ...), for ScriptedKeys.
+inline Presses Keys(std::string_view script) {
+  std::string error;
+  auto parsed = ParseKeyScript(script, error);
+  if (!parsed) throw std::invalid_argument("bad key script: " + error);
+  Presses presses;
+  for (const ScriptItem& item : parsed->items) {
+    if (item.kind == ScriptItem::Kind::Key) presses.push_back({item.code, item.extended});
+  }
+  return presses;
+}
+
+// A context over the host file system (or over a failing one in front of
+// it) with keys of our own.
+struct KeyContext {
+  explicit KeyContext(Presses keys = {}, int fallback = -1,
+                      std::uint64_t heapSize = DefaultHeapSize,
+                      DeviceMap devices = DefaultDevices(), bool failingFiles = false)
+      : keyboard(std::move(keys), fallback),
+        host(MakeHostFileSystem(std::move(devices))),
+        failing(*host),
+        heap(heapSize),
+        ctx(Platform{screen, keyboard, display,
+                     failingFiles ? static_cast<FileSystem&>(failing) : *host, heap}) {
+    FillMessageTable(ctx.g.Messages);
+  }
+  Surface screen;
+  ScriptedKeys keyboard;
+  HeadlessDisplay display;
+  std::unique_ptr<FileSystem> host;
+  FailingFileSystem failing;
+  Heap heap;
+  Context ctx;
+};
+
+// "time port value remark" for every event, "|" between them; the remark
+// of an event without one shows as "-".
+inline std::string EventsText(const Store& store) {
+  std::string text;
+  static const char* hex = "0123456789ABCDEF";
+  for (EventPos i = 0; i < store.EventCount(); ++i) {
+    EventView e = store.Event(i);
+    if (!text.empty()) text += "|";
+    text += std::to_string(e.Time) + " " + std::string(e.Port) + " ";
+    text += hex[e.Value >> 4];
+    text += hex[e.Value & 15];
+    text += " ";
+    text += e.Remark == NoRemarkMark ? std::string("-") : std::string(e.Remark);
+  }
+  return text;
+}
+
+inline std::string MarksText(const Store& store) {
+  std::string text;
+  for (std::int64_t i = 0; i < store.MarkCount(); ++i) {
+    if (!text.empty()) text += " ";
+    text += std::to_string(store.MarkTime(i));
+  }
+  return text;
+}
+
+// "name:username" per port, with ".pin=name" for named pins that are not
+// the defaults of port 03.
+inline std::string PortsText(Store& store) {
+  std::string text;
+  static const char* defaults[8] = {"RxD", "TxD", "INT0", "INT1", "T0", "T1", "WR\\", "RD\\"};
+  for (int i = 0; i < store.PortCount(); ++i) {
+    const PortRecord& port = store.PortAt(i);
+    if (!text.empty()) text += " ";
+    text += port.Name + ":" + port.UserName;
+    for (int pin = 0; pin < 8; ++pin) {
+      const std::string& name = port.PinNames[static_cast<std::size_t>(pin)];
+      bool isDefault = port.Name == "03" && name == defaults[pin];
+      if (!name.empty() && !isDefault) text += "." + std::to_string(pin) + "=" + name;
+    }
+  }
+  return text;
+}
+
+// A fresh temporary directory that the test works in; the previous working
+// directory comes back at the end.
+class WorkDirectory {
+ public:
+  WorkDirectory() : previous_(std::filesystem::current_path()), path_(MakeTempDir()) {
+    std::filesystem::current_path(path_);
+  }
+  ~WorkDirectory() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+}  // namespace tamrix::testing

@@ -1,0 +1,114 @@
+// Writes large HSI and HSO files that look like the port activity of an
+// 8051 program: four ports, times spread evenly over 0 to 99,000,000 us,
+// port and pin lines, a remark on one line in twenty and, in HSO files,
+// interrupt lines. Plain standard C++, so that the benchmarks, the tests
+// and the gen_hs tool share it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tamrix::gen {
+
+struct GeneratorOptions {
+  std::int64_t eventLines = 100000;
+  bool hso = true;
+  std::uint64_t seed = 8051;
+  std::int32_t lastTime = 99000000;
+  int interruptEvery = 37;  // HSO only: an interrupt line after every n-th event line
+  int remarkEvery = 20;
+};
+
+struct GeneratorResult {
+  bool ok = false;
+  std::int64_t lines = 0;  // all lines written
+  std::int64_t bytes = 0;
+};
+
+namespace detail {
+
+inline std::uint64_t NextRandom(std::uint64_t& state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
+inline void AppendTime(std::string& out, std::int32_t time, bool hso) {
+  char buffer[48];
+  if (hso) {
+    int t = time;
+    std::snprintf(buffer, sizeof buffer, "%02d,%03d %03d.0", t / 1000000, t / 1000 % 1000,
+                  t % 1000);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%d", time);
+  }
+  out += buffer;
+}
+
+}  // namespace detail
+
+inline GeneratorResult GenerateHsFile(const std::string& path, const GeneratorOptions& options) {
+  GeneratorResult result;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return result;
+  static const char* const remarks[] = {"KEY SCAN", "ROW 1",    "LED ON",  "LED OFF",
+                                        "TX START", "DEBOUNCE", "TIMER 0", "IDLE"};
+  static const char hex[] = "0123456789ABCDEF";
+  std::uint64_t state = options.seed ? options.seed : 1;
+  std::uint8_t values[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  std::string chunk;
+  chunk.reserve(1 << 20);
+  bool ok = true;
+  const std::int64_t n = options.eventLines;
+  for (std::int64_t i = 0; i < n && ok; ++i) {
+    std::int32_t time =
+        n > 1 ? static_cast<std::int32_t>(static_cast<std::int64_t>(options.lastTime) * i / (n - 1))
+              : 0;
+    std::uint64_t r = detail::NextRandom(state);
+    int port = static_cast<int>(r & 3);
+    detail::AppendTime(chunk, time, options.hso);
+    chunk += "\tP0";
+    chunk += static_cast<char>('0' + port);
+    if ((r >> 2) % 3 == 0) {
+      // A pin line: one bit of the port flips.
+      int bit = static_cast<int>((r >> 8) & 7);
+      values[port] = static_cast<std::uint8_t>(values[port] ^ (1u << bit));
+      chunk += '.';
+      chunk += static_cast<char>('0' + bit);
+      chunk += '\t';
+      chunk += (values[port] >> bit) & 1 ? '1' : '0';
+    } else {
+      values[port] = static_cast<std::uint8_t>(r >> 16);
+      chunk += '\t';
+      chunk += hex[values[port] >> 4];
+      chunk += hex[values[port] & 15];
+    }
+    if (options.remarkEvery > 0 && i % options.remarkEvery == 0) {
+      chunk += "\t;";
+      chunk += remarks[(r >> 24) & 7];
+    }
+    chunk += "\r\n";
+    ++result.lines;
+    if (options.hso && options.interruptEvery > 0 && i % options.interruptEvery == 0) {
+      detail::AppendTime(chunk, time, true);
+      chunk += "\tInterrupt\r\n";
+      ++result.lines;
+    }
+    if (chunk.size() > (1 << 20) - 512) {
+      ok = std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+      result.bytes += static_cast<std::int64_t>(chunk.size());
+      chunk.clear();
+    }
+  }
+  chunk += ";@P01\tKEYPAD\r\n;@P02\tLEDS\r\n;@P01.0\tROW0\r\n";
+  result.lines += 3;
+  if (ok) ok = std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+  result.bytes += static_cast<std::int64_t>(chunk.size());
+  if (std::fclose(file) != 0) ok = false;
+  result.ok = ok;
+  return result;
+}
+
+}  // namespace tamrix::gen
