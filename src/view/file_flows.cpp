@@ -1,0 +1,72 @@
+#include "view/file_flows.h"
+
+#include <string>
+
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/load_save.h"
+#include "widgets/popup_menu.h"
+
+namespace tamrix {
+namespace {
+
+constexpr int FileNameX = 152;
+constexpr int FileNameY = 6;
+constexpr int FileNameCells = 12;
+// The loaded name is shown in these two colours in both schemes.
+constexpr int FileNameBackground = 3;
+constexpr int FileNameForeground = 4;
+
+// Runs Save and leaves its text on the message line.
+MessageCode SaveAndShow(Context& ctx) {
+  const MessageCode code = SaveFile(ctx);
+  ClearMessageLine(ctx);
+  WriteText(ctx, 80, ctx.g.Layout.MessageLineY, ctx.g.Messages[static_cast<std::uint8_t>(code)],
+            ctx.g.Colours.MessageColour);
+  return code;
+}
+
+void ShowLoadedFileName(Context& ctx) {
+  WriteText(ctx, FileNameX, FileNameY, std::string(FileNameCells, '\xDB'), FileNameBackground);
+  WriteText(ctx, FileNameX, FileNameY, ctx.g.FileName, FileNameForeground);
+  ctx.display.SetTitle(ctx.g.FileName);
+}
+
+}  // namespace
+
+PassOutcome LoadFlow(Context& ctx) {
+  if (ctx.g.Modified && AskYesNo(ctx, ModifiedQuestion) == "Yes") {
+    const MessageCode saved = SaveAndShow(ctx);
+    if (saved != Msg::FileSaved) return {saved, false};
+  }
+  MessageCode code = LoadFile(ctx);
+  if (code == Msg::Ok) {
+    code = RefreshDiagram(ctx, true);
+    ShowLoadedFileName(ctx);
+  } else if (code != Msg::CannotOpen && code != Msg::Aborted) {
+    // A load that failed half way leaves nothing half loaded.
+    ctx.store.FreePorts();
+    ctx.store.FreeEvents();
+    ctx.store.FreeMarks();
+  }
+  return {code, true};
+}
+
+bool QuitFlow(Context& ctx, MessageCode& code) {
+  if (!ctx.g.Modified) return true;
+  const std::string answer = AskYesNo(ctx, ModifiedQuestion);
+  if (answer.empty()) return false;
+  if (answer == "No") {
+    ctx.menu.FreeMenuItems();
+    return true;
+  }
+  code = SaveAndShow(ctx);
+  if (code != Msg::FileSaved) return false;
+  // Time to read "File saved successful" before the screen goes.
+  ctx.display.Present(ctx.screen);
+  ctx.display.Delay(1000);
+  ctx.menu.FreeMenuItems();
+  return true;
+}
+
+}  // namespace tamrix
