@@ -11,9 +11,12 @@ namespace {
 constexpr std::string_view HexDigits = "0123456789ABCDEF";
 constexpr std::size_t MaxTextLength = 255;
 
+// The place of c (upper-cased) in HexDigits, or -1.
 int HexDigitValue(char c) {
-  const std::size_t at = HexDigits.find(UpperCase(c));
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+  if (c >= '0' && c <= '9') return c - '0';
+  const char upper = UpperCase(c);
+  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+  return -1;
 }
 
 int Position(std::size_t index) { return static_cast<int>(index) + 1; }
@@ -126,8 +129,10 @@ std::string ByteToHex(std::uint8_t value) {
 }
 
 std::size_t FirstFieldLength(std::string_view text) {
-  const std::size_t blank = text.find(' ');
-  return blank == std::string_view::npos ? text.size() : blank;
+  // Fields are a few characters long: a plain loop beats a library search.
+  std::size_t length = 0;
+  while (length < text.size() && text[length] != ' ') ++length;
+  return length;
 }
 
 void GroupDigits(std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "core/global_state.h"
 #include "core/store_impl.h"
+#include "core/store_text.h"
 
 namespace tamrix {
 
@@ -23,7 +24,7 @@ bool Store::Impl::Reserve(std::uint64_t size) {
 
 int Store::Impl::FindPortIndex(std::string_view name) const {
   for (std::size_t i = 0; i < ports.size(); ++i) {
-    if (ports[i]->Name == name) return static_cast<int>(i);
+    if (SameShortText(ports[i]->Name, name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -106,7 +107,7 @@ void Store::AddPort(std::string_view name) {
   Impl& m = *impl_;
   // Port names are unique, so the current port, when it has the name, is the
   // one the search from the first port would find (the reader's usual case).
-  if (m.portCursor >= 0 && m.ports[m.portCursor]->Name == name) return;
+  if (m.portCursor >= 0 && SameShortText(m.ports[m.portCursor]->Name, name)) return;
   if (!m.ports.empty()) {
     const int existing = m.FindPortIndex(name);
     if (existing >= 0) {

@@ -90,12 +90,14 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
   }
 
   port = port.substr(0, PortNameLength);
-  const std::optional<std::uint32_t> known = m.portNames.Find(port);
-  if ((!known && m.portNames.Count() >= MaxPortNames) || !m.Reserve(EventRecordSize)) {
+  const std::uint32_t known = m.portNames.IdOf(port);
+  if ((known == InternTable::NoId && m.portNames.Count() >= MaxPortNames) ||
+      !m.Reserve(EventRecordSize)) {
     m.outOfMemory = true;
     return NoEvent;
   }
-  const auto portId = static_cast<std::uint16_t>(known ? *known : m.portNames.Intern(port));
+  const auto portId =
+      static_cast<std::uint16_t>(known != InternTable::NoId ? known : m.portNames.Intern(port));
 
   // prev designates the event before the new one; next only matters at the
   // front. A record linked to neither joins the end.

@@ -21,7 +21,9 @@ std::size_t HashOf(std::string_view text) {
 std::size_t InternTable::SlotOf(std::string_view text) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = HashOf(text) & mask;
-  while (slots_[slot] != 0 && Text(slots_[slot] - 1) != text) slot = (slot + 1) & mask;
+  while (slots_[slot] != 0 && !SameShortText(Text(slots_[slot] - 1), text)) {
+    slot = (slot + 1) & mask;
+  }
   return slot;
 }
 
@@ -37,43 +39,38 @@ void InternTable::Grow() {
   }
 }
 
-std::uint32_t InternTable::Intern(std::string_view text) {
-  text = text.substr(0, MaxTextLength);
-  if (IsRecent(text)) return recent_;
-  if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+std::uint32_t InternTable::InternNew(std::string_view text) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
   const std::size_t slot = SlotOf(text);
   if (slots_[slot] != 0) return Remember(slots_[slot] - 1);
-  Entry entry{};
+  if (count_ % ChunkEntries == 0) chunks_.push_back(std::make_unique<Entry[]>(ChunkEntries));
+  Entry& entry = chunks_.back()[count_ % ChunkEntries];
   entry.length = static_cast<std::uint8_t>(text.size());
   std::memcpy(entry.text, text.data(), text.size());
-  entries_.push_back(entry);
-  const auto id = static_cast<std::uint32_t>(entries_.size() - 1);
+  const auto id = static_cast<std::uint32_t>(count_++);
   slots_[slot] = id + 1;
   return Remember(id);
 }
 
-std::optional<std::uint32_t> InternTable::Find(std::string_view text) const {
-  if (slots_.empty() || text.size() > MaxTextLength) return std::nullopt;
-  if (IsRecent(text)) return recent_;
+std::uint32_t InternTable::Search(std::string_view text) const {
   const std::size_t slot = SlotOf(text);
-  if (slots_[slot] == 0) return std::nullopt;
+  if (slots_[slot] == 0) return NoId;
   return Remember(slots_[slot] - 1);
 }
 
-std::string_view InternTable::Text(std::uint32_t id) const {
-  const Entry& entry = entries_[id];
-  return {entry.text, entry.length};
-}
-
 void InternTable::Clear() {
-  recent_ = NoRecent;
+  cacheKeys_ = Unused();
+  cacheNext_ = 0;
+  recent_ = NoId;
   recentText_ = {};
-  std::deque<Entry>().swap(entries_);
+  std::vector<std::unique_ptr<Entry[]>>().swap(chunks_);
+  count_ = 0;
   std::vector<std::uint32_t>().swap(slots_);
 }
 
 std::size_t InternTable::MemoryBytes() const {
-  return entries_.size() * sizeof(Entry) + slots_.capacity() * sizeof(std::uint32_t);
+  return chunks_.size() * ChunkEntries * sizeof(Entry) + chunks_.capacity() * sizeof(chunks_[0]) +
+         slots_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace tamrix

@@ -8,6 +8,9 @@
 #include "display/screen_frame.h"
 #include "files/hs_file.h"
 #include "files/hs_format.h"
+#include "files/hs_reader_hex.h"
+#include "files/hs_reader_line.h"
+#include "files/hs_reader_time.h"
 
 namespace tamrix {
 namespace {
@@ -27,17 +30,18 @@ std::string_view DropField(std::string_view text, std::size_t length) {
   return SkipBlanks(text.substr(length < text.size() ? length : text.size()));
 }
 
+// A pin digit read by DecimalToNumber: one character is a number only when
+// it is a digit.
 bool ReadPinDigit(char digit, int& pin) {
-  DecimalResult result = DecimalToNumber(std::string_view(&digit, 1));
-  if (result.errorPosition != 0 || result.value > 7 || result.value < 0) return false;
-  pin = result.value;
+  if (digit < '0' || digit > '7') return false;
+  pin = digit - '0';
   return true;
 }
 
 bool ReadPortNumber(std::string_view text, std::uint8_t maxPort, std::uint8_t& port) {
-  WordResult result = HexToNumber(text);
-  if (result.errorPosition != 0 || result.value > maxPort) return false;
-  port = static_cast<std::uint8_t>(result.value);
+  std::uint16_t value = 0;
+  if (!ReadHex(text, value) || value > maxPort) return false;
+  port = static_cast<std::uint8_t>(value);
   return true;
 }
 
@@ -47,7 +51,7 @@ class Reader {
  public:
   Reader(Context& ctx, TextInput& file, FileKind kind) : ctx_(ctx), g_(ctx.g), file_(file) {
     hso_ = kind == FileKind::Hso;
-    line_.reserve(256);
+    raw_.reserve(256);
     siLine_.reserve(512);
   }
 
@@ -71,8 +75,10 @@ class Reader {
   GlobalState& g_;
   TextInput& file_;
   bool hso_ = false;
-  std::string line_;    // the normalised line, as the error report shows it
-  std::string siLine_;  // a serial-input line rewritten as a pin line
+  std::string raw_;         // the line as read
+  NormalisedLine line_;     // as the error report shows it
+  std::size_t indent_ = 0;  // the blanks the raw line began with
+  std::string siLine_;      // a serial-input line rewritten as a pin line
   MessageCode code_ = 0;
   // Set by a store refusal that ends the read (135, 136).
   MessageCode fatal_ = 0;
@@ -94,8 +100,8 @@ bool Reader::ReportBrokenLine(MessageCode code) {
   if (text.size() > MessageLength) text.resize(MessageLength);
   ShowMessage(ctx_, text);
   std::size_t room = MessageLength - text.size();
-  if (room > 0 && !line_.empty()) {
-    std::string_view shown = std::string_view(line_).substr(0, room);
+  if (room > 0 && !line_.Text().empty()) {
+    std::string_view shown = line_.Text().substr(0, room);
     WriteText(ctx_, g_.Layout.ScreenLeft + 80 + 8 * static_cast<int>(text.size()),
               g_.Layout.MessageLineY, shown, g_.Colours.MarkColour);
   }
@@ -133,13 +139,11 @@ MessageCode Reader::HandleDataLine(std::string_view rest) {
   // 1. The time field.
   std::int32_t time = 0;
   if (hso_) {
-    std::string column(rest.substr(0, HsoTimeColumn));
-    StripHsoTime(column);
-    DecimalResult result = DecimalToNumber(column);
+    DecimalResult result = ReadHsoTime(rest, indent_, rest);
     if (result.errorPosition != 0) return Broken(Msg::InvalidTime);
     time = result.value;
     if (time > MaxFileTime) return Broken(Msg::TimeTooLarge);
-    rest = DropField(rest, HsoTimeColumn);
+    rest = SkipBlanks(rest);
   } else {
     std::size_t n = FirstFieldLength(rest);
     DecimalResult result = DecimalToNumber(rest.substr(0, n));
@@ -150,7 +154,7 @@ MessageCode Reader::HandleDataLine(std::string_view rest) {
   }
 
   // 2. An interrupt line.
-  if (hso_ && rest.substr(0, InterruptKeyword.size()) == InterruptKeyword) {
+  if (hso_ && rest.starts_with(InterruptKeyword)) {
     if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
     ctx_.store.AddMark(time);  // a refusal is reported by the next port lookup
     g_.MaxTime = time;
@@ -222,10 +226,9 @@ MessageCode Reader::HandleDataLine(std::string_view rest) {
       return Broken(Msg::InvalidValue);
     }
   } else {
-    if (valueText.size() > 2) return Broken(Msg::InvalidValue);
-    WordResult result = HexToNumber(valueText);
-    if (result.errorPosition != 0) return Broken(Msg::InvalidValue);
-    value = static_cast<std::uint8_t>(result.value & 0xFF);
+    std::uint16_t word = 0;
+    if (valueText.size() > 2 || !ReadHex(valueText, word)) return Broken(Msg::InvalidValue);
+    value = static_cast<std::uint8_t>(word & 0xFF);
   }
   rest = DropField(rest, n);
   if (!rest.empty() && rest[0] == ';') rest.remove_prefix(1);
@@ -302,7 +305,7 @@ void Reader::Finish(bool chooseClock) {
 MessageCode Reader::Run(bool continuing) {
   if (continuing) {
     for (std::int32_t i = 0; i < g_.LineCounter; ++i) {
-      ReadStatus status = file_.ReadLine(line_);
+      ReadStatus status = file_.ReadLine(raw_);
       if (status == ReadStatus::Error) return Msg::ReadWriteError;
       if (status == ReadStatus::End) break;
     }
@@ -329,7 +332,7 @@ MessageCode Reader::Run(bool continuing) {
       }
     }
 
-    ReadStatus status = file_.ReadLine(line_);
+    ReadStatus status = file_.ReadLine(raw_);
     if (status == ReadStatus::Error) {
       DrawProgress();
       return Msg::ReadWriteError;
@@ -338,10 +341,11 @@ MessageCode Reader::Run(bool continuing) {
       --g_.LineCounter;
       break;
     }
-    NormaliseLine(line_);
+    line_.Assign(raw_);
+    indent_ = IndentBlanks(raw_);
     g_.ResetSeen = false;
 
-    std::string_view copy = SkipBlanks(line_);
+    std::string_view copy = SkipBlanks(line_.Text());
     if (copy.empty()) continue;
     code_ = Msg::Ok;
     if (copy[0] == ';') {

@@ -45,6 +45,18 @@ bool FdTextReader::Fill() {
 }
 
 ReadStatus FdTextReader::ReadLine(std::string& line) {
+  // The usual case: the whole line and its LF are in the block.
+  if (pos_ < len_) {
+    const char* start = buffer_.get() + pos_;
+    const std::size_t available = len_ - pos_;
+    if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available))) {
+      std::size_t n = static_cast<std::size_t>(lf - start);
+      pos_ += n + 1;
+      if (n > 0 && start[n - 1] == '\r') --n;
+      line.assign(start, std::min(n, MaxLineLength));
+      return ReadStatus::Line;
+    }
+  }
   line.clear();
   std::size_t rawLength = 0;  // bytes of the line before its LF
   bool endsWithCr = false;
