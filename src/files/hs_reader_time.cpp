@@ -35,15 +35,38 @@ DecimalResult HsoColumnTime(std::string_view column) {
   return DecimalToNumber(kept);
 }
 
-DecimalResult ReadHsoTime(std::string_view line, std::size_t indent, std::string_view& rest) {
-  indent = std::min(indent, HsoTimeColumn);
-  const std::size_t fromLine = std::min(HsoTimeColumn - indent, line.size());
-  rest = line.substr(fromLine);
-  if (indent == 0) return HsoColumnTime(line.substr(0, fromLine));
+namespace {
+
+// The column made of `indent` blanks and the first `fromLine` characters of
+// the line.
+DecimalResult PaddedColumnTime(std::string_view line, std::size_t indent, std::size_t fromLine) {
   std::array<char, HsoTimeColumn> column;
   std::memset(column.data(), ' ', indent);
   std::memcpy(column.data() + indent, line.data(), fromLine);
   return HsoColumnTime(std::string_view(column.data(), indent + fromLine));
+}
+
+}  // namespace
+
+DecimalResult ReadHsoTime(std::string_view line, std::size_t indent, std::string_view& rest) {
+  // The column as the normalised line holds it comes first, so that an
+  // indented zero-filled column keeps reading as it always did; only a
+  // column that does not read that way is tried with its blanks put back.
+  const std::size_t whole = std::min(HsoTimeColumn, line.size());
+  const DecimalResult plain = HsoColumnTime(line.substr(0, whole));
+  indent = std::min(indent, HsoTimeColumn);
+  if (plain.errorPosition == 0 || indent == 0) {
+    rest = line.substr(whole);
+    return plain;
+  }
+  const std::size_t fromLine = std::min(HsoTimeColumn - indent, line.size());
+  const DecimalResult padded = PaddedColumnTime(line, indent, fromLine);
+  if (padded.errorPosition != 0) {
+    rest = line.substr(whole);
+    return plain;
+  }
+  rest = line.substr(fromLine);
+  return padded;
 }
 
 }  // namespace tamrix

@@ -149,9 +149,10 @@ TEST(ReadHsoTime, PutsTheIndentBackBeforeTakingTheColumn) {
       {"250.0  P01", 7, 250, true, "  P01"},
       {"1 000.0 P1 00", 5, 1000, true, " P1 00"},
       {"345 678.0 P1", 3, 345678, true, " P1"},
-      {"00,000 250.0 P1", 2, 0, false, ".0 P1"},  // shifted out of its column
-      {"250.0", 20, 0, false, "250.0"},           // a column of blanks only
-      {"250", 7, 250, true, ""},                  // shorter than the column
+      {"00,000 250.0 P1", 2, 250, true, " P1"},  // an indented zero-filled column
+      {"00,0X0 250.0 P1", 2, 0, false, " P1"},   // broken either way
+      {"250.0", 20, 0, false, ""},               // a column of blanks only
+      {"250", 7, 25, true, ""},                  // what the short line itself reads as
   };
   for (const auto& c : cases) {
     std::string_view rest;
