@@ -58,6 +58,8 @@ class Reader {
   MessageCode Run(bool continuing);
 
  private:
+  // Makes room in the store for the events the file can hold.
+  void ReserveForFile();
   // A broken line: its code, and how the user answered the report.
   MessageCode Broken(MessageCode code) {
     code_ = code;
@@ -302,6 +304,17 @@ void Reader::Finish(bool chooseClock) {
   ctx_.store.FirstPort();
 }
 
+void Reader::ReserveForFile() {
+  // An event line takes at least this many bytes of the file, and the heap
+  // holds no more events than fit into it; the room is only address space
+  // until events fill it.
+  constexpr std::int64_t ShortestEventLine = 12;
+  const std::int64_t size = file_.SizeHint();
+  if (size <= 0) return;
+  const auto fitting = static_cast<std::int64_t>(ctx_.heap.LargestFreeBlock() / EventRecordSize);
+  ctx_.store.ReserveEvents(std::min(size / ShortestEventLine, fitting));
+}
+
 MessageCode Reader::Run(bool continuing) {
   if (continuing) {
     for (std::int32_t i = 0; i < g_.LineCounter; ++i) {
@@ -316,6 +329,7 @@ MessageCode Reader::Run(bool continuing) {
   store.FreeEvents();
   store.FreePorts();
   store.FreeMarks();
+  ReserveForFile();
   g_.GridChanged = false;
   g_.Modified = false;
   g_.PreviousTime = 0;

@@ -27,6 +27,9 @@ class TextInput {
   virtual ReadStatus ReadLine(std::string& line) = 0;
   // True when no further line can be read (end of file or Ctrl-Z).
   virtual bool AtEnd() = 0;
+  // The size of the file in bytes when it is known, else -1; readers use it
+  // to reserve room for what the file holds.
+  virtual std::int64_t SizeHint() const { return -1; }
 };
 
 // A text file or device opened for writing; lines end with CR LF.

@@ -103,7 +103,8 @@ class HostFileSystem final : public FileSystem {
       return nullptr;
     }
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<host::FdTextReader>(fd);
+    return std::make_unique<host::FdTextReader>(
+        fd, host::TextReadBlock, S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1);
   }
 
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {

@@ -13,8 +13,11 @@ constexpr char CtrlZ = 26;
 
 }  // namespace
 
-FdTextReader::FdTextReader(int fd, std::size_t blockSize)
-    : fd_(fd), blockSize_(std::max<std::size_t>(blockSize, 1)), buffer_(new char[blockSize_]) {}
+FdTextReader::FdTextReader(int fd, std::size_t blockSize, std::int64_t size)
+    : fd_(fd),
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      size_(size),
+      buffer_(new char[blockSize_]) {}
 
 FdTextReader::~FdTextReader() {
   if (fd_ >= 0) close(fd_);

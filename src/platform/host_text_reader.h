@@ -15,13 +15,14 @@ inline constexpr std::size_t MaxLineLength = 255;
 class FdTextReader final : public TextInput {
  public:
   // Takes ownership of `fd`.
-  explicit FdTextReader(int fd, std::size_t blockSize = TextReadBlock);
+  explicit FdTextReader(int fd, std::size_t blockSize = TextReadBlock, std::int64_t size = -1);
   ~FdTextReader() override;
   FdTextReader(const FdTextReader&) = delete;
   FdTextReader& operator=(const FdTextReader&) = delete;
 
   ReadStatus ReadLine(std::string& line) override;
   bool AtEnd() override;
+  std::int64_t SizeHint() const override { return size_; }
 
  private:
   // Reads the next block; false when there is none (end, Ctrl-Z or error).
@@ -29,6 +30,7 @@ class FdTextReader final : public TextInput {
 
   int fd_;
   std::size_t blockSize_;
+  std::int64_t size_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
