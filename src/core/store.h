@@ -94,6 +94,9 @@ class Store {
                           std::string_view remark);
   void DeleteEvent();
   void FreeEvents();
+  // Makes room for `count` events in all, so that a long load appends
+  // without moving the list again and again. Changes nothing else.
+  void ReserveEvents(std::int64_t count);
   void CompactEvents();
 
   // The first event whose Time is not earlier than time (EventCount() when
