@@ -61,6 +61,8 @@ std::uint32_t InternTable::Search(std::string_view text) const {
 void InternTable::Clear() {
   cacheKeys_ = Unused();
   cacheNext_ = 0;
+  lastKey_ = NoKey;
+  lastId_ = NoId;
   recent_ = NoId;
   recentText_ = {};
   std::vector<std::unique_ptr<Entry[]>>().swap(chunks_);

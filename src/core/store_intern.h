@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,28 +81,35 @@ class InternTable {
   mutable std::array<std::uint64_t, CacheSlots> cacheKeys_ = Unused();
   mutable std::array<std::uint32_t, CacheSlots> cacheIds_{};
   mutable std::size_t cacheNext_ = 0;  // the slot to fill next, round robin
+  mutable std::uint64_t lastKey_ = NoKey;
+  mutable std::uint32_t lastId_ = NoId;
   mutable std::uint32_t recent_ = NoId;
   mutable std::string_view recentText_;
 
   // The length in the low byte and the characters above it; only for texts
   // of at most PackedLength characters.
   static std::uint64_t Pack(std::string_view text) {
-    std::uint64_t key = text.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i + 1));
-    }
-    return key;
+    std::uint64_t chars = 0;
+    std::memcpy(&chars, text.data(), text.size());
+    return (chars << 8) | text.size();
   }
   // The id of text when it was found lately, else NoId.
   std::uint32_t Lately(std::string_view text) const {
     if (text.size() <= PackedLength) {
       const std::uint64_t key = Pack(text);
+      // The text of the last lookup first: a file repeats the same remark
+      // (mostly none) line after line.
+      if (key == lastKey_) return lastId_;
       // Every slot is looked at, so that which one holds the text costs no
       // mispredicted branch.
       std::uint32_t id = NoId;
       for (std::size_t i = 0; i < CacheSlots; ++i) {
         const std::uint32_t match = 0u - static_cast<std::uint32_t>(cacheKeys_[i] == key);
         id = (id & ~match) | (cacheIds_[i] & match);
+      }
+      if (id != NoId) {
+        lastKey_ = key;
+        lastId_ = id;
       }
       return id;
     }

@@ -14,8 +14,12 @@ class Heap {
   explicit Heap(std::uint64_t size = DefaultHeapSize) : size_(size) {}
 
   // Takes bytes from the heap; false (and nothing taken) when they do not fit.
-  bool Allocate(std::uint64_t bytes);
-  void Release(std::uint64_t bytes);
+  bool Allocate(std::uint64_t bytes) {
+    if (bytes > size_ - used_) return false;
+    used_ += bytes;
+    return true;
+  }
+  void Release(std::uint64_t bytes) { used_ = bytes > used_ ? 0 : used_ - bytes; }
   std::uint64_t LargestFreeBlock() const { return size_ - used_; }
   std::uint64_t Size() const { return size_; }
   std::uint64_t Used() const { return used_; }
