@@ -135,7 +135,7 @@ void BM_ValueBefore(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueBefore)->Arg(0)->Arg(1)->Arg(2);
 
-// The first query after an edit in the middle rebuilds half the checkpoints.
+// The first query after an edit in the middle rebuilds half the position lists.
 void BM_ValueBeforeAfterEdit(benchmark::State& state) {
   Store& store = SharedStore().store;
   const EventPos middle = store.EventCount() / 2;

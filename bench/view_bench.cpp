@@ -1,6 +1,7 @@
-// View-loop keys on a store of 10,000,000 events: each key is one pass of
-// the loop, a full page redraw (Ctrl-End / Ctrl-Home, Ctrl-Left) or a
-// cursor move within the page (Right / Left).
+// View-loop keys with the 10,000,000-line example of the benchmarks loaded:
+// each key is one pass of the loop, a full page redraw (Ctrl-End /
+// Ctrl-Home and Ctrl-Left at a fine clock, PgDn / PgUp) or a cursor move
+// within the page (Right / Left), at the clock the reader chose and at 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "../tools/gen_hs/bench_files.h"
 #include "core/context.h"
 #include "core/startup.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
+#include "files/hs_file.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
@@ -22,8 +25,8 @@
 namespace tamrix {
 namespace {
 
-constexpr std::int64_t EventTotal = 10'000'000;
-constexpr std::int32_t EventSpacing = 9;  // us: the data ends near 90 s
+constexpr std::int64_t EventLines = 10'000'000;
+constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
 constexpr int KeysPerRun = 200;
 
 // Hands the keys of the script set last to the loop; the Context keeps one
@@ -45,23 +48,19 @@ struct LoadedProgram {
     InitGlobals(ctx, CommandLine{});
     DrawScreenFrame(ctx);
     DrawDiagramBackground(ctx);
-    Store& store = ctx.store;
-    store.AddPort("00");
-    store.AddPort("01");
-    // Two ports counting up in turn, every event one step of the counter.
-    for (std::int64_t i = 2; i < EventTotal; ++i) {
-      const std::string_view port = i % 2 == 0 ? "00" : "01";
-      store.FindPort(port);
-      store.InsertEvent(port, static_cast<std::int32_t>(i) * EventSpacing,
-                        static_cast<std::uint8_t>(i / 2), NoRemarkMark);
-    }
-    ctx.g.MaxTime = static_cast<std::int32_t>(EventTotal - 1) * EventSpacing;
-    store.FirstPort();
-    store.FirstEvent();
+    // The generated example read as the Load command reads it; the reader
+    // picks the clock that puts all of it on one page.
+    const bench::GeneratedFiles::File& file = bench::Files().Get(EventLines, true);
+    std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
+    loaded = input && ReadHsFile(ctx, *input, FileKind::Hso, false) == Msg::Ok;
+    readerClock = ctx.g.ClockIndex;
+    RefreshDiagram(ctx, true);
   }
 
-  // Puts the cursor at `time` with the clock, drawn in full.
+  // Puts the cursor at `time` with the clock, the first two ports on
+  // display, drawn in full.
   void Start(std::uint8_t clockIndex, std::int32_t time) {
+    ctx.store.FirstPort();
     ctx.g.ClockIndex = clockIndex;
     ctx.g.CursorTime = time;
     RefreshDiagram(ctx, true);
@@ -80,8 +79,10 @@ struct LoadedProgram {
   SwappableKeyboard keyboard;
   HeadlessDisplay display;
   std::unique_ptr<FileSystem> files;
-  Heap heap;
+  Heap heap{std::uint64_t{4} << 30};
   Context ctx;
+  bool loaded = false;
+  std::uint8_t readerClock = 0;
 };
 
 LoadedProgram& Program() {
@@ -96,52 +97,83 @@ KeyScript Repeat(std::string_view keys, int times) {
   return ParseKeyScript(text, error).value_or(KeyScript{});
 }
 
-void ReportPerKey(benchmark::State& state, int keysPerRun) {
+// Clock argument 0 stands for the clock the reader chose.
+std::uint8_t ClockOf(const LoadedProgram& p, std::int64_t argument) {
+  return argument == 0 ? p.readerClock : static_cast<std::uint8_t>(argument);
+}
+
+bool Ready(benchmark::State& state, const LoadedProgram& p) {
+  if (!p.loaded) state.SkipWithError("the example could not be read");
+  return p.loaded;
+}
+
+void ReportPerKey(benchmark::State& state, const LoadedProgram& p, int keysPerRun) {
   // Seconds per key, shown with an SI prefix (u: microseconds).
   state.counters["per_key"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * keysPerRun,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * keysPerRun);
+  state.counters["clock_us"] = p.ctx.g.Clock();
+  const auto events = static_cast<double>(p.ctx.store.EventCount());
+  state.counters["events"] = events;
+  // The whole process over the events: the store, its index, the screen.
+  state.counters["rss_B/event"] = bench::ResidentBytes() / events;
 }
 
-// Clock index 6 (50 us): about 1,400 events a page; index 12 (5 ms): about
-// 139,000. Both keys of the pair change the page.
+// At the reader's clock the whole file is one page, so Ctrl-End and
+// Ctrl-Home only move the cursor; at 1 ms each of them changes the page.
 void BM_CtrlEndCtrlHome(benchmark::State& state) {
   LoadedProgram& p = Program();
-  const auto clock = static_cast<std::uint8_t>(state.range(0));
-  p.Start(clock, 0);
+  if (!Ready(state, p)) return;
+  p.Start(ClockOf(p, state.range(0)), 0);
   const KeyScript keys = Repeat("{CtrlEnd}{CtrlHome}", KeysPerRun / 2);
   for (auto _ : state) p.Press(keys);
-  ReportPerKey(state, KeysPerRun);
+  ReportPerKey(state, p, KeysPerRun);
 }
-BENCHMARK(BM_CtrlEndCtrlHome)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CtrlEndCtrlHome)->Arg(0)->Arg(FineClock)->Unit(benchmark::kMicrosecond);
 
+// Ctrl-Left from the end of the data: at 1 ms every key goes back one page.
 void BM_CtrlLeft(benchmark::State& state) {
   LoadedProgram& p = Program();
+  if (!Ready(state, p)) return;
+  const std::uint8_t clock = ClockOf(p, state.range(0));
   const KeyScript keys = Repeat("{CtrlLeft}", KeysPerRun);
   for (auto _ : state) {
     state.PauseTiming();
-    p.Start(6, p.ctx.g.MaxTime);
+    p.Start(clock, p.ctx.g.MaxTime);
     state.ResumeTiming();
     p.Press(keys);
   }
-  ReportPerKey(state, KeysPerRun);
+  ReportPerKey(state, p, KeysPerRun);
 }
-BENCHMARK(BM_CtrlLeft)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CtrlLeft)->Arg(0)->Arg(FineClock)->Unit(benchmark::kMicrosecond);
 
-// Index 18 (500 ms) is the clock a load chooses: all the data on one page.
+// The next and the previous pair of ports: a full redraw of the page the
+// cursor is on, at the reader's clock all 10,000,000 events.
+void BM_PgDnPgUp(benchmark::State& state) {
+  LoadedProgram& p = Program();
+  if (!Ready(state, p)) return;
+  const std::uint8_t clock = ClockOf(p, state.range(0));
+  p.Start(clock, p.ctx.g.MaxTime / 2);
+  const KeyScript keys = Repeat("{PgDn}{PgUp}", KeysPerRun / 2);
+  for (auto _ : state) p.Press(keys);
+  ReportPerKey(state, p, KeysPerRun);
+}
+BENCHMARK(BM_PgDnPgUp)->Arg(0)->Arg(FineClock)->Unit(benchmark::kMicrosecond);
+
+// Right and Left in the middle of the page that holds half the data.
 void BM_CursorWithinPage(benchmark::State& state) {
   LoadedProgram& p = Program();
-  const auto clock = static_cast<std::uint8_t>(state.range(0));
-  // The middle of the page that holds half the data.
+  if (!Ready(state, p)) return;
+  const std::uint8_t clock = ClockOf(p, state.range(0));
   const std::int64_t c = ClockTable[clock];
   const std::int64_t page = StepsPerPage * c;
   p.Start(clock, static_cast<std::int32_t>(p.ctx.g.MaxTime / 2 / page * page + 125 * c));
   const KeyScript keys = Repeat("{Right}{Left}", KeysPerRun / 2);
   for (auto _ : state) p.Press(keys);
-  ReportPerKey(state, KeysPerRun);
+  ReportPerKey(state, p, KeysPerRun);
 }
-BENCHMARK(BM_CursorWithinPage)->Arg(6)->Arg(18)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorWithinPage)->Arg(0)->Arg(FineClock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tamrix

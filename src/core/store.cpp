@@ -214,8 +214,7 @@ std::size_t Store::MemoryBytes() const {
   bytes += m.marks.capacity() * sizeof(std::int32_t);
   bytes += m.ports.capacity() * sizeof(m.ports[0]) + m.ports.size() * sizeof(PortRecord);
   bytes += m.portNames.MemoryBytes() + m.remarks.MemoryBytes();
-  bytes += m.blockMasks.capacity() * sizeof(std::uint64_t);
-  for (const auto& values : m.checkpoints) bytes += values.capacity() * sizeof(std::int16_t);
+  bytes += m.IndexBytes();
   return bytes;
 }
 

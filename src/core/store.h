@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,16 @@ class Store {
   // when backward) whose port is one of the two names; NoEvent if none.
   EventPos FindPortEvent(EventPos from, bool forward, std::string_view portA,
                          std::string_view portB) const;
+  // The last event of `port` among the events before position pos, or
+  // NoEvent. O(log N).
+  EventPos LastPortEventBefore(EventPos pos, std::string_view port) const;
+  // Many queries at once, faster than one by one on long lists (the
+  // searches overlap). The inputs must be in ascending order.
+  // positions[k] := SeekTime(times[k]).
+  void SeekTimes(std::span<const std::int32_t> times, std::span<EventPos> positions) const;
+  // events[k] := LastPortEventBefore(positions[k], port).
+  void LastPortEventsBefore(std::span<const EventPos> positions, std::string_view port,
+                            std::span<EventPos> events) const;
 
   // ---- interrupt marks (the interrupt cursor) ----
   std::int64_t MarkCount() const;

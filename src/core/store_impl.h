@@ -24,8 +24,6 @@ struct StoredEvent {
 };
 static_assert(sizeof(StoredEvent) == 12);
 
-// Events per index block: checkpoints and port masks are kept per block.
-inline constexpr std::size_t EventBlockSize = 4096;
 // Port number that marks an event as removed during compaction.
 inline constexpr std::uint16_t RemovedPort = 0xFFFF;
 inline constexpr std::size_t MaxPortNames = RemovedPort;
@@ -47,13 +45,11 @@ struct Store::Impl {
   std::vector<std::int32_t> marks;
   std::int64_t markCursor = -1;
 
-  // Per block, a bit (port number mod 64) for every port that has an event
-  // in it; valid for the blocks below masksBuilt.
-  mutable std::vector<std::uint64_t> blockMasks;
-  mutable std::size_t masksBuilt = 0;
-  // Per port name, the port's value before the start of each block (-1:
-  // none yet); each vector holds the blocks that are up to date.
-  mutable std::vector<std::vector<std::int16_t>> checkpoints;
+  // Per port name, the positions of its events in list order. Only the
+  // events below indexedUpTo are in the lists; the rest are added on the
+  // next query, so that appending events while a file is read costs nothing.
+  mutable std::vector<std::vector<std::uint32_t>> portPositions;
+  mutable std::size_t indexedUpTo = 0;
 
   // The memory guard: takes `size` bytes from the heap only when the largest
   // free block leaves the reserve untouched.
@@ -67,16 +63,17 @@ struct Store::Impl {
   std::int64_t Size() const { return static_cast<std::int64_t>(events.size()); }
   bool ValidEvent(EventPos pos) const { return pos >= 0 && pos < Size(); }
 
-  // Forgets the indexes of every block that an edit at pos can affect.
+  // Forgets the index from the first event an edit at pos can affect.
   void Changed(EventPos pos);
   void ForgetIndexes();
-  // Builds the masks of blocks 0..block (clamped to the existing blocks).
-  void EnsureMasks(std::size_t block) const;
-  std::vector<std::int16_t>& EnsureCheckpoints(std::uint16_t port, std::size_t block) const;
+  // Brings the position lists up to the end of the event list.
+  void EnsureIndex() const;
+  // The positions of the port's events, or nullptr for a name without any.
+  const std::vector<std::uint32_t>* PositionsOf(std::string_view port) const;
   // Empties the intern tables and indexes once no event is left.
   void ResetIfEmpty();
-
-  static std::uint64_t MaskBit(std::uint16_t port) { return std::uint64_t{1} << (port % 64); }
+  // Bytes held by the position lists.
+  std::size_t IndexBytes() const;
 };
 
 }  // namespace tamrix

@@ -1,6 +1,6 @@
 // The queries of the diagram and the find commands on long event lists:
-// binary search by time, per-block checkpoints of port values and per-block
-// port masks, all rebuilt lazily from the first block an edit touched.
+// binary search by time, and per port name the sorted list of the positions
+// of its events, rebuilt lazily from the first event an edit touched.
 #include <algorithm>
 
 #include "core/global_state.h"
@@ -11,24 +11,73 @@ namespace tamrix {
 
 namespace {
 
-std::size_t BlockOf(EventPos pos) { return static_cast<std::size_t>(pos) / EventBlockSize; }
+// The first index in [first, last) whose value is not less than key (last
+// when there is none), for values ascending in the index. Branch-free, so
+// that the next probe's load does not wait for a mispredicted comparison.
+template <class Key, class At>
+std::size_t LowerBound(std::size_t first, std::size_t last, Key key, const At& at) {
+  std::size_t n = last - first;
+  if (n == 0) return first;
+  std::size_t base = first;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = at(base + half) < key ? base + half : base;
+    n -= half;
+  }
+  return base + (at(base) < key ? 1 : 0);
+}
+
+// LowerBound for every key at once. All searches advance together, one
+// probe each per round, so the memory loads of different keys overlap
+// instead of each waiting for the last; on lists far larger than the caches
+// that is most of the cost.
+template <class Key, class At>
+void LowerBounds(std::size_t first, std::size_t last, std::span<const Key> keys,
+                 std::span<EventPos> out, const At& at) {
+  if (keys.empty()) return;
+  if (!std::is_sorted(keys.begin(), keys.end())) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      out[k] = static_cast<EventPos>(LowerBound(first, last, keys[k], at));
+    }
+    return;
+  }
+  // Ascending keys have ascending answers: all lie between the first and
+  // the last key's.
+  const std::size_t lo = LowerBound(first, last, keys.front(), at);
+  const std::size_t hi = LowerBound(lo, last, keys.back(), at);
+  std::fill(out.begin(), out.end(), static_cast<EventPos>(lo));
+  std::size_t n = hi - lo;
+  if (n == 0) return;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const auto base = static_cast<std::size_t>(out[k]);
+      out[k] = static_cast<EventPos>(at(base + half) < keys[k] ? base + half : base);
+    }
+    n -= half;
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (at(static_cast<std::size_t>(out[k])) < keys[k]) ++out[k];
+  }
+}
 
 }  // namespace
 
 void Store::Impl::Changed(EventPos pos) {
-  const std::size_t block = BlockOf(std::max<EventPos>(pos, 0));
-  // Masks of the block holding pos and after it are stale; a checkpoint of
-  // block k (the value before its first event) only when pos lies before it.
-  masksBuilt = std::min(masksBuilt, block);
-  for (auto& values : checkpoints) {
-    if (values.size() > block + 1) values.resize(block + 1);
+  // Positions before pos stay valid: an edit at pos moves only the events
+  // from pos on.
+  const auto from = static_cast<std::size_t>(std::max<EventPos>(pos, 0));
+  if (from >= indexedUpTo) return;
+  for (auto& positions : portPositions) {
+    positions.resize(static_cast<std::size_t>(
+        std::lower_bound(positions.begin(), positions.end(), from) - positions.begin()));
   }
+  indexedUpTo = from;
 }
 
 void Store::Impl::ForgetIndexes() {
-  masksBuilt = 0;
-  std::vector<std::uint64_t>().swap(blockMasks);
-  std::vector<std::vector<std::int16_t>>().swap(checkpoints);
+  indexedUpTo = 0;
+  std::vector<std::vector<std::uint32_t>>().swap(portPositions);
 }
 
 void Store::Impl::ResetIfEmpty() {
@@ -38,118 +87,125 @@ void Store::Impl::ResetIfEmpty() {
   ForgetIndexes();
 }
 
-void Store::Impl::EnsureMasks(std::size_t block) const {
-  const std::size_t blocks = (events.size() + EventBlockSize - 1) / EventBlockSize;
-  blockMasks.resize(blocks);
-  const std::size_t end = std::min(block + 1, blocks);
-  for (std::size_t b = masksBuilt; b < end; ++b) {
-    std::uint64_t mask = 0;
-    const std::size_t last = std::min(events.size(), (b + 1) * EventBlockSize);
-    for (std::size_t i = b * EventBlockSize; i < last; ++i) mask |= MaskBit(events[i].port);
-    blockMasks[b] = mask;
+void Store::Impl::EnsureIndex() const {
+  const std::size_t size = events.size();
+  if (indexedUpTo == size) return;
+  if (indexedUpTo > size) {
+    // Only an edit that did not report itself gets here: start afresh.
+    for (auto& positions : portPositions) positions.clear();
+    indexedUpTo = 0;
   }
-  masksBuilt = std::max(masksBuilt, end);
+  if (portPositions.size() < portNames.Count()) portPositions.resize(portNames.Count());
+
+  // Counted first, so that a full rebuild takes exactly the room it needs
+  // and later appends grow the lists by a fraction, not by doubling.
+  std::vector<std::size_t> counts(portPositions.size());
+  for (std::size_t i = indexedUpTo; i < size; ++i) {
+    if (events[i].port < counts.size()) ++counts[events[i].port];
+  }
+  for (std::size_t id = 0; id < counts.size(); ++id) {
+    std::vector<std::uint32_t>& positions = portPositions[id];
+    const std::size_t needed = positions.size() + counts[id];
+    if (needed <= positions.capacity()) continue;
+    const std::size_t roomy = positions.capacity() + positions.capacity() / 8;
+    positions.reserve(indexedUpTo == 0 ? needed : std::max(needed, roomy));
+  }
+  for (std::size_t i = indexedUpTo; i < size; ++i) {
+    if (events[i].port < counts.size()) {
+      portPositions[events[i].port].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  indexedUpTo = size;
 }
 
-std::vector<std::int16_t>& Store::Impl::EnsureCheckpoints(std::uint16_t port,
-                                                          std::size_t block) const {
-  if (checkpoints.size() <= port) checkpoints.resize(port + std::size_t{1});
-  std::vector<std::int16_t>& values = checkpoints[port];
-  if (values.empty()) values.push_back(-1);
-  if (values.size() > block) return values;
-  EnsureMasks(block);
-  while (values.size() <= block) {
-    const std::size_t previous = values.size() - 1;  // the block the new checkpoint follows
-    std::int16_t value = values.back();
-    if (blockMasks[previous] & MaskBit(port)) {
-      const std::size_t first = previous * EventBlockSize;
-      for (std::size_t i = first + EventBlockSize; i-- > first;) {
-        if (events[i].port == port) {
-          value = events[i].value;
-          break;
-        }
-      }
-    }
-    values.push_back(value);
+const std::vector<std::uint32_t>* Store::Impl::PositionsOf(std::string_view port) const {
+  const std::uint32_t id = portNames.IdOf(port.substr(0, PortNameLength));
+  if (id == InternTable::NoId) return nullptr;
+  EnsureIndex();
+  if (id >= portPositions.size() || portPositions[id].empty()) return nullptr;
+  return &portPositions[id];
+}
+
+std::size_t Store::Impl::IndexBytes() const {
+  std::size_t bytes = portPositions.capacity() * sizeof(portPositions[0]);
+  for (const auto& positions : portPositions) {
+    bytes += positions.capacity() * sizeof(std::uint32_t);
   }
-  return values;
+  return bytes;
 }
 
 EventPos Store::SeekTime(std::int32_t time) const {
   const auto& events = impl_->events;
-  const auto first =
-      std::lower_bound(events.begin(), events.end(), time,
-                       [](const StoredEvent& e, std::int32_t t) { return e.time < t; });
-  return first - events.begin();
+  return static_cast<EventPos>(LowerBound(std::size_t{0}, events.size(), time,
+                                          [&](std::size_t i) { return events[i].time; }));
+}
+
+void Store::SeekTimes(std::span<const std::int32_t> times, std::span<EventPos> positions) const {
+  const auto& events = impl_->events;
+  LowerBounds(std::size_t{0}, events.size(), times, positions.first(times.size()),
+              [&](std::size_t i) { return events[i].time; });
+}
+
+EventPos Store::LastPortEventBefore(EventPos pos, std::string_view port) const {
+  const std::vector<std::uint32_t>* positions = impl_->PositionsOf(port);
+  if (positions == nullptr || pos <= 0) return NoEvent;
+  const std::size_t after = LowerBound(std::size_t{0}, positions->size(), pos, [&](std::size_t i) {
+    return static_cast<EventPos>((*positions)[i]);
+  });
+  return after == 0 ? NoEvent : static_cast<EventPos>((*positions)[after - 1]);
+}
+
+void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::string_view port,
+                                 std::span<EventPos> events) const {
+  events = events.first(positions.size());
+  const std::vector<std::uint32_t>* list = impl_->PositionsOf(port);
+  if (list == nullptr) {
+    std::fill(events.begin(), events.end(), NoEvent);
+    return;
+  }
+  LowerBounds(std::size_t{0}, list->size(), positions, events,
+              [&](std::size_t i) { return static_cast<EventPos>((*list)[i]); });
+  for (EventPos& event : events) {
+    event =
+        event == 0 ? NoEvent : static_cast<EventPos>((*list)[static_cast<std::size_t>(event) - 1]);
+  }
 }
 
 std::optional<std::uint8_t> Store::ValueBefore(EventPos pos, std::string_view port) const {
-  const Impl& m = *impl_;
-  const auto id = m.portNames.Find(port.substr(0, PortNameLength));
-  if (!id) return std::nullopt;
-  const auto portId = static_cast<std::uint16_t>(*id);
-  pos = std::clamp<EventPos>(pos, 0, m.Size());
-  const std::size_t block = BlockOf(pos);
-  const std::size_t start = block * EventBlockSize;
-  m.EnsureMasks(block);
-  const bool inBlock = block < m.blockMasks.size() && (m.blockMasks[block] & Impl::MaskBit(portId));
-  if (inBlock) {
-    for (auto i = static_cast<std::size_t>(pos); i-- > start;) {
-      if (m.events[i].port == portId) return m.events[i].value;
-    }
-  }
-  const std::int16_t before = m.EnsureCheckpoints(portId, block)[block];
-  if (before < 0) return std::nullopt;
-  return static_cast<std::uint8_t>(before);
+  const EventPos event = LastPortEventBefore(pos, port);
+  if (event == NoEvent) return std::nullopt;
+  return impl_->events[static_cast<std::size_t>(event)].value;
 }
 
 EventPos Store::FindPortEvent(EventPos from, bool forward, std::string_view portA,
                               std::string_view portB) const {
   const Impl& m = *impl_;
-  const auto a = m.portNames.Find(portA.substr(0, PortNameLength));
-  const auto b = m.portNames.Find(portB.substr(0, PortNameLength));
-  if ((!a && !b) || m.events.empty()) return NoEvent;
-  // A name without events stands for a port number no event has.
-  const std::uint32_t idA = a ? *a : *b;
-  const std::uint32_t idB = b ? *b : *a;
-  const std::uint64_t wanted = Impl::MaskBit(static_cast<std::uint16_t>(idA)) |
-                               Impl::MaskBit(static_cast<std::uint16_t>(idB));
-  const auto matches = [&](std::size_t i) {
-    return m.events[i].port == idA || m.events[i].port == idB;
-  };
+  if (m.events.empty()) return NoEvent;
+  const std::vector<std::uint32_t>* lists[] = {m.PositionsOf(portA), m.PositionsOf(portB)};
 
   if (forward) {
     if (from >= m.Size()) return NoEvent;
-    auto i = static_cast<std::size_t>(std::max<EventPos>(from, 0));
-    m.EnsureMasks(BlockOf(m.Size() - 1));
-    while (i < m.events.size()) {
-      const std::size_t block = i / EventBlockSize;
-      const std::size_t end = std::min(m.events.size(), (block + 1) * EventBlockSize);
-      if (m.blockMasks[block] & wanted) {
-        for (; i < end; ++i) {
-          if (matches(i)) return static_cast<EventPos>(i);
-        }
-      }
-      i = end;
+    const auto first = static_cast<std::uint32_t>(std::max<EventPos>(from, 0));
+    EventPos found = NoEvent;
+    for (const auto* positions : lists) {
+      if (positions == nullptr) continue;
+      const auto next = std::lower_bound(positions->begin(), positions->end(), first);
+      if (next == positions->end()) continue;
+      if (found == NoEvent || *next < found) found = *next;
     }
-    return NoEvent;
+    return found;
   }
 
   if (from < 0) return NoEvent;
-  const EventPos last = std::min<EventPos>(from, m.Size() - 1);
-  m.EnsureMasks(BlockOf(last));
-  auto i = static_cast<std::size_t>(last) + 1;  // one past the next candidate
-  while (i > 0) {
-    const std::size_t block = (i - 1) / EventBlockSize;
-    const std::size_t start = block * EventBlockSize;
-    if (m.blockMasks[block] & wanted) {
-      for (; i > start; --i) {
-        if (matches(i - 1)) return static_cast<EventPos>(i - 1);
-      }
-    }
-    i = start;
+  const auto last = static_cast<std::uint32_t>(std::min<EventPos>(from, m.Size() - 1));
+  EventPos found = NoEvent;
+  for (const auto* positions : lists) {
+    if (positions == nullptr) continue;
+    const auto after = std::upper_bound(positions->begin(), positions->end(), last);
+    if (after == positions->begin()) continue;
+    found = std::max<EventPos>(found, *(after - 1));
   }
-  return NoEvent;
+  return found;
 }
 
 }  // namespace tamrix

@@ -8,8 +8,10 @@
 #include "display/screen_frame.h"
 #include "files/hs_file.h"
 #include "files/hs_format.h"
+#include "files/hs_reader_fast.h"
 #include "files/hs_reader_hex.h"
 #include "files/hs_reader_line.h"
+#include "files/hs_reader_options.h"
 #include "files/hs_reader_time.h"
 
 namespace tamrix {
@@ -49,7 +51,8 @@ enum class LineResult { Done, Broken, Stop };
 
 class Reader {
  public:
-  Reader(Context& ctx, TextInput& file, FileKind kind) : ctx_(ctx), g_(ctx.g), file_(file) {
+  Reader(Context& ctx, TextInput& file, FileKind kind, const ReaderOptions& options)
+      : ctx_(ctx), g_(ctx.g), file_(file), options_(options) {
     hso_ = kind == FileKind::Hso;
     raw_.reserve(256);
     siLine_.reserve(512);
@@ -66,6 +69,9 @@ class Reader {
     return code;
   }
   MessageCode HandleDataLine(std::string_view rest);
+  // A line read straight from the raw text; it breaks no rule.
+  void StoreFastLine();
+  void StoreMark(std::int32_t time);
   MessageCode HandleUserNameLine(std::string_view rest);
   MessageCode StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                          std::string_view remark, bool bitMode, int bit);
@@ -76,7 +82,9 @@ class Reader {
   Context& ctx_;
   GlobalState& g_;
   TextInput& file_;
+  const ReaderOptions& options_;
   bool hso_ = false;
+  FastLine fast_;
   std::string raw_;         // the line as read
   NormalisedLine line_;     // as the error report shows it
   std::size_t indent_ = 0;  // the blanks the raw line began with
@@ -137,6 +145,22 @@ MessageCode Reader::StoreEvent(std::string_view port, std::int32_t time, std::ui
   return Msg::Ok;
 }
 
+void Reader::StoreMark(std::int32_t time) {
+  ctx_.store.AddMark(time);  // a refusal is reported by the next port lookup
+  g_.MaxTime = time;
+  g_.PreviousTime = time;
+  g_.DataSeen = true;
+}
+
+void Reader::StoreFastLine() {
+  if (fast_.interrupt) {
+    StoreMark(fast_.time);
+    return;
+  }
+  g_.DataSeen = true;
+  StoreEvent(fast_.Port(), fast_.time, fast_.value, fast_.Remark(), fast_.bitMode, fast_.bit);
+}
+
 MessageCode Reader::HandleDataLine(std::string_view rest) {
   // 1. The time field.
   std::int32_t time = 0;
@@ -158,10 +182,7 @@ MessageCode Reader::HandleDataLine(std::string_view rest) {
   // 2. An interrupt line.
   if (hso_ && rest.starts_with(InterruptKeyword)) {
     if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
-    ctx_.store.AddMark(time);  // a refusal is reported by the next port lookup
-    g_.MaxTime = time;
-    g_.PreviousTime = time;
-    g_.DataSeen = true;
+    StoreMark(time);
     return Msg::Ok;
   }
 
@@ -355,9 +376,18 @@ MessageCode Reader::Run(bool continuing) {
       --g_.LineCounter;
       break;
     }
+    g_.ResetSeen = false;
+    if (options_.fastLines && ReadFastLine(raw_, hso_, g_.PreviousTime, g_.MaxPortNumber, fast_)) {
+      if (options_.fastLineCount != nullptr) ++*options_.fastLineCount;
+      StoreFastLine();
+      if (fatal_ != 0) {
+        DrawProgress();
+        return fatal_;
+      }
+      continue;
+    }
     line_.Assign(raw_);
     indent_ = IndentBlanks(raw_);
-    g_.ResetSeen = false;
 
     std::string_view copy = SkipBlanks(line_.Text());
     if (copy.empty()) continue;
@@ -387,9 +417,14 @@ MessageCode Reader::Run(bool continuing) {
 
 }  // namespace
 
-MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing) {
-  Reader reader(ctx, file, kind);
+MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing,
+                       const ReaderOptions& options) {
+  Reader reader(ctx, file, kind, options);
   return reader.Run(continuing);
+}
+
+MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing) {
+  return ReadHsFile(ctx, file, kind, continuing, ReaderOptions{});
 }
 
 }  // namespace tamrix

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/close_request.h"
@@ -135,6 +137,14 @@ bool SdlConsole::OpenWindow(std::string& error) {
     return false;
   }
   sdlStarted_ = true;
+  // Without any display SDL falls back to drivers that show nothing; a
+  // window nobody can see would wait for keys for ever.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+    error = "no video display available (SDL video driver \"" + std::string(driver) + "\")";
+    Close();
+    return false;
+  }
   window_ =
       SDL_CreateWindow("Tamrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialWindowWidth,
                        InitialWindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

@@ -84,12 +84,19 @@ TEST_F(ProgramTest, HelpAndVersion) {
 }
 
 TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapter) {
-  const ProgramResult result =
-      Run({"--screenshot", "s.png"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "   Please use with color EGA or VGA.\n");
-  EXPECT_FALSE(result.err.empty());
-  EXPECT_FALSE(fs::exists(Path("s.png")));
+  // No X display; and SDL's fallback that shows nothing, which it picks by
+  // itself when no display is there, is no display either.
+  const std::vector<std::string> environments[] = {
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen"},
+  };
+  for (const auto& env : environments) {
+    const ProgramResult result = Run({"--screenshot", "s.png"}, env);
+    EXPECT_EQ(result.exitCode, 0) << env.back();
+    EXPECT_EQ(result.out, "   Please use with color EGA or VGA.\n") << env.back();
+    EXPECT_FALSE(result.err.empty()) << env.back();
+    EXPECT_FALSE(fs::exists(Path("s.png"))) << env.back();
+  }
 }
 
 TEST_F(ProgramTest, SlashMSelectsTheMonochromeScheme) {

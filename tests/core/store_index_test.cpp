@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <vector>
 
 #include "store_test_helpers.h"
 
@@ -13,6 +16,14 @@ std::optional<std::uint8_t> NaiveValueBefore(const Store& s, EventPos pos, std::
     if (s.EventPort(i) == port) value = s.EventValue(i);
   }
   return value;
+}
+
+EventPos NaiveLastBefore(const Store& s, EventPos pos, std::string_view port) {
+  EventPos last = NoEvent;
+  for (EventPos i = 0; i < pos && i < s.EventCount(); ++i) {
+    if (s.EventPort(i) == port) last = i;
+  }
+  return last;
 }
 
 EventPos NaiveSeekTime(const Store& s, std::int32_t time) {
@@ -60,11 +71,45 @@ class StoreIndexTest : public ::testing::Test {
       const char* a = names[random() % 5];
       const char* b = names[random() % 5];
       ASSERT_EQ(s.ValueBefore(pos, a), NaiveValueBefore(s, pos, a)) << pos << " " << a;
+      ASSERT_EQ(s.LastPortEventBefore(pos, a), NaiveLastBefore(s, pos, a)) << pos << " " << a;
       const bool forward = random() % 2 == 0;
       ASSERT_EQ(s.FindPortEvent(pos, forward, a, b), NaiveFind(s, pos, forward, a, b))
           << pos << " " << a << " " << b << " " << forward;
       const auto time = static_cast<std::int32_t>(random() % (s.EventTime(s.EventCount() - 1) + 5));
       ASSERT_EQ(s.SeekTime(time), NaiveSeekTime(s, time)) << time;
+    }
+    CheckBatches();
+  }
+
+  // The batch queries over ascending inputs (with repeats and both ends of
+  // the list) give what the single ones give.
+  void CheckBatches() {
+    const EventPos n = s.EventCount();
+    const std::int32_t end = s.EventTime(n - 1);
+    std::vector<std::int32_t> times = {-3, 0};
+    for (int k = 0; k < 60; ++k) times.push_back(static_cast<std::int32_t>(random() % (end + 3)));
+    times.push_back(end);
+    times.push_back(end + 1);
+    std::sort(times.begin(), times.end());
+    std::vector<EventPos> positions(times.size());
+    s.SeekTimes(times, positions);
+    // The expected answers of the ascending inputs from one walk each.
+    EventPos walk = 0;
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      while (walk < n && s.EventTime(walk) < times[k]) ++walk;
+      ASSERT_EQ(positions[k], walk) << times[k];
+    }
+    std::vector<EventPos> last(positions.size());
+    for (const char* port : {"00", "02", "03", "09"}) {
+      s.LastPortEventsBefore(positions, port, last);
+      EventPos expected = NoEvent;
+      walk = 0;
+      for (std::size_t k = 0; k < positions.size(); ++k) {
+        for (; walk < positions[k]; ++walk) {
+          if (s.EventPort(walk) == port) expected = walk;
+        }
+        ASSERT_EQ(last[k], expected) << positions[k] << " " << port;
+      }
     }
   }
 
@@ -102,6 +147,74 @@ TEST_F(StoreIndexTest, QueriesAgreeAfterEdits) {
   CheckQueries(100);
 }
 
+// Edits in the middle and at the front after the index was built: the
+// positions after the edit move, those before it stay.
+TEST_F(StoreIndexTest, QueriesAgreeAfterEditsBeforeTheIndexedEnd) {
+  CheckQueries(20);
+  const EventPos middle = s.EventCount() / 2;
+  s.FindPort("03");
+  s.NewEvent("03", s.EventTime(middle), 9, "", false, 0, middle, middle + 1);
+  CheckQueries(20);
+  s.SetCurrentEvent(middle / 2);
+  s.DeleteEvent();
+  s.SetCurrentEvent(middle / 2);
+  s.DeleteEvent();
+  CheckQueries(20);
+  // A new port's INIT event goes before all others.
+  s.AddPort("04");
+  EXPECT_EQ(s.LastPortEventBefore(1, "04"), 0);
+  EXPECT_EQ(s.LastPortEventBefore(s.EventCount(), "04"), 0);
+  CheckQueries(20);
+}
+
+TEST_F(StoreIndexTest, QueriesAgreeAfterCompaction) {
+  // Every third event repeats its port's value, so that compaction removes
+  // a good part of the list.
+  std::map<std::string, std::uint8_t, std::less<>> values;
+  for (EventPos pos = 0; pos < s.EventCount(); ++pos) {
+    const std::string port(s.EventPort(pos));
+    if (pos % 3 == 0 && values.contains(port)) s.SetEventValue(pos, values[port]);
+    values[port] = s.EventValue(pos);
+  }
+  CheckQueries(20);
+  const EventPos before = s.EventCount();
+  s.CompactEvents();
+  ASSERT_LT(s.EventCount(), before);
+  CheckQueries(100);
+}
+
+// Emptying the store renumbers the port names; the old lists must not answer
+// for the new names.
+TEST_F(StoreIndexTest, QueriesAgreeAfterFreeingAndRefilling) {
+  CheckQueries(20);
+  s.FreeEvents();
+  EXPECT_EQ(s.LastPortEventBefore(10, "00"), NoEvent);
+  EXPECT_EQ(s.FindPortEvent(0, true, "00", "01"), NoEvent);
+  s.FreePorts();
+  for (const char* name : {"03", "02"}) s.AddPort(name);
+  for (int i = 0; i < 500; ++i) {
+    const char* port = i % 3 == 0 ? "02" : "00";
+    s.AddPort(port);
+    s.NewEvent(port, i, static_cast<std::uint8_t>(i), "", false, 0, s.EventCount() - 1, NoEvent);
+  }
+  EXPECT_EQ(s.LastPortEventBefore(s.EventCount(), "01"), NoEvent);
+  CheckQueries(100);
+}
+
+// The batch queries take unsorted inputs too, at the pace of single ones.
+TEST_F(StoreIndexTest, BatchQueriesOnUnsortedInputs) {
+  const std::vector<std::int32_t> times = {500, 3, 90000, 0, 20000};
+  std::vector<EventPos> positions(times.size());
+  s.SeekTimes(times, positions);
+  for (std::size_t k = 0; k < times.size(); ++k)
+    EXPECT_EQ(positions[k], NaiveSeekTime(s, times[k]));
+  const std::vector<EventPos> from = {s.EventCount(), 7, 0, 12000, -4};
+  std::vector<EventPos> last(from.size());
+  s.LastPortEventsBefore(from, "01", last);
+  for (std::size_t k = 0; k < from.size(); ++k)
+    EXPECT_EQ(last[k], NaiveLastBefore(s, from[k], "01"));
+}
+
 TEST_F(StoreIndexTest, EdgesOfTheQueries) {
   const EventPos n = s.EventCount();
   EXPECT_EQ(s.ValueBefore(0, "00"), std::nullopt);
@@ -119,6 +232,10 @@ TEST_F(StoreIndexTest, EdgesOfTheQueries) {
   EXPECT_EQ(s.FindPortEvent(n + 9, false, "03", "03"), 0);
   EXPECT_EQ(s.FindPortEvent(1, true, "03", "99"), NoEvent);
   EXPECT_EQ(s.FindPortEvent(n, true, "98", "99"), NoEvent);
+  EXPECT_EQ(s.LastPortEventBefore(0, "03"), NoEvent);
+  EXPECT_EQ(s.LastPortEventBefore(-2, "03"), NoEvent);
+  EXPECT_EQ(s.LastPortEventBefore(n + 100, "03"), 0);
+  EXPECT_EQ(s.LastPortEventBefore(n, "99"), NoEvent);
 }
 
 // The end of the list on a block boundary: the query position starts a block
@@ -147,6 +264,12 @@ TEST(StoreIndex, EmptyStore) {
   EXPECT_EQ(f.store.ValueBefore(0, "00"), std::nullopt);
   EXPECT_EQ(f.store.FindPortEvent(0, true, "00", "01"), NoEvent);
   EXPECT_EQ(f.store.FindPortEvent(0, false, "00", "01"), NoEvent);
+  EXPECT_EQ(f.store.LastPortEventBefore(0, "00"), NoEvent);
+  std::vector<EventPos> positions(2, 5);
+  f.store.SeekTimes(std::vector<std::int32_t>{1, 2}, positions);
+  EXPECT_EQ(positions, (std::vector<EventPos>{0, 0}));
+  f.store.LastPortEventsBefore(std::vector<EventPos>{0, 1}, "00", positions);
+  EXPECT_EQ(positions, (std::vector<EventPos>{NoEvent, NoEvent}));
 }
 
 }  // namespace

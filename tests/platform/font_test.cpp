@@ -92,9 +92,8 @@ TEST(FontTest, BlockAndLineCharactersSitAtTheirCodes) {
 class FontGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    generator_ =
-        std::filesystem::path(TAMRIX_BINARY).parent_path().parent_path() / "tamrix_fontgen";
-    if (!std::filesystem::exists(generator_)) GTEST_SKIP() << "no generator at " << generator_;
+    generator_ = TAMRIX_FONTGEN;
+    ASSERT_TRUE(std::filesystem::exists(generator_)) << "no generator at " << generator_;
     dir_ = testing::MakeTempDir();
   }
 

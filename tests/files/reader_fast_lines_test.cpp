@@ -1,0 +1,364 @@
+// The reader takes the common shapes of event and interrupt lines straight
+// from the raw text. Whatever a file holds, that must change nothing: every
+// generated file is read once that way and once with every line normalised
+// first, and the store, the reader's state, the reports and the screen of
+// each report must be the same.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/hs_file.h"
+#include "files/hs_format.h"
+#include "files/hs_reader_fast.h"
+#include "files/hs_reader_options.h"
+#include "files_test_support.h"
+
+namespace tamrix::testing {
+namespace {
+
+// Lines of every shape: mostly good event lines with blanks or tabs
+// between the fields, and among them the broken and unusual ones.
+class LineMaker {
+ public:
+  LineMaker(std::uint32_t seed, FileKind kind) : random_(seed), hso_(kind == FileKind::Hso) {}
+
+  void StartFile() { time_ = Chance(20) ? Pick(2000) : 0; }
+
+  std::string Next() {
+    std::string line;
+    if (Chance(3)) line += Chance(50) ? std::string(1 + Pick(3), ' ') : "\t";
+    const int kind = Pick(1000);
+    if (kind < 30) return line + Comment();
+    if (kind < 70) return line + UserName();
+    if (kind < 90) return line + std::string(Pick(4), Chance(50) ? ' ' : '\t');
+    line += Time();
+    if (kind < 95) return line;  // the time alone
+    if (!hso_ || !Chance(3)) line += Separator();
+    if (kind < 150) return line + Interrupt();
+    if (kind < 154) return line + (Chance(50) ? "RESET" : "reset") + Junk();
+    if (kind < 190) return line + (Chance(70) ? "SI" : "si") + Separator() + Remark();
+    if (kind < 210) return line + Junk();
+    if (kind < 220) return line + std::string(240 + Pick(40), 'q');
+    bool pin = false;
+    line += PortField(pin);
+    if (Chance(2)) return line;  // the value missing
+    line += Separator();
+    line += Value(pin);
+    if (Chance(50)) line += Separator() + Remark();
+    if (Chance(5)) line += std::string(1 + Pick(3), Chance(50) ? ' ' : '\t');
+    return line;
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+  char OneOf(std::string_view chars) {
+    return chars[static_cast<std::size_t>(Pick(static_cast<int>(chars.size())))];
+  }
+  std::string Text(std::string_view chars, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += OneOf(chars);
+    return text;
+  }
+
+  std::string Separator() {
+    if (Chance(1)) return std::string(20 + Pick(15), '\t');  // far towards the cut
+    return Text(Chance(60) ? "\t" : " \t", 1 + Pick(Chance(80) ? 1 : 4));
+  }
+
+  std::int32_t NextTime() {
+    const int roll = Pick(100);
+    if (roll < 4) return time_ - 1 - Pick(1000);  // earlier than the previous line
+    if (roll < 6) return MaxFileTime + Pick(3) - 1;
+    if (roll < 7) return 123456789;
+    time_ += Chance(20) ? 0 : Pick(3000);
+    return time_;
+  }
+
+  std::string Time() {
+    const std::int32_t time = NextTime();
+    std::string text;
+    if (!hso_) {
+      text = std::to_string(time);
+      const int roll = Pick(100);
+      if (roll < 3) text = std::string(1 + Pick(3), '0') + text;
+      if (roll >= 3 && roll < 5) text = "+" + text;
+      if (roll >= 5 && roll < 7) text += OneOf("x.;");
+      if (roll >= 7 && roll < 8) text = "$" + Text("0123456789abcdefABCDEF", 1 + Pick(5));
+      return text;
+    }
+    AppendHsoTime(text, time < 0 ? 0 : time % 100000000);
+    const int roll = Pick(100);
+    if (roll < 5) {
+      // Right-aligned digits behind blanks.
+      for (std::size_t i = 0; i < 10 && (text[i] == '0' || text[i] == ',' || text[i] == ' '); ++i) {
+        text[i] = ' ';
+      }
+    } else if (roll < 10) {
+      text[static_cast<std::size_t>(Pick(12))] = OneOf("\t;aZ+-$x ");
+    } else if (roll < 12) {
+      text.resize(static_cast<std::size_t>(Pick(12)));
+    } else if (roll < 13) {
+      text[0] = '-';
+    }
+    return text;
+  }
+
+  std::string PortField(bool& pin) {
+    std::string field(1, Chance(80) ? 'P' : 'p');
+    const int digits = Chance(90) ? 1 + Pick(2) : Pick(6);
+    for (int i = 0; i < digits; ++i) field += i + 1 < digits ? '0' : OneOf("0123012301234aG");
+    pin = Chance(35);
+    if (pin) {
+      field += '.';
+      if (Chance(95)) field += OneOf("012345670123456789x");
+      if (Chance(3)) field += OneOf("0.1");
+    }
+    if (Chance(2))
+      field.insert(static_cast<std::size_t>(Pick(static_cast<int>(field.size()))), 1, OneOf(";.Q"));
+    if (Chance(1)) field[0] = OneOf("Q;1");
+    return field;
+  }
+
+  std::string Value(bool pin) {
+    std::string value;
+    if (pin && Chance(95)) {
+      value = OneOf("01");
+    } else {
+      value = Text("0123456789abcdefABCDEF", 1 + (Chance(97) ? Pick(2) : 2));
+    }
+    if (Chance(3)) value += OneOf(";gx.2");
+    if (Chance(1)) value = OneOf(";G");
+    return value;
+  }
+
+  std::string Remark() {
+    std::string remark;
+    const int roll = Pick(100);
+    if (roll < 70) {
+      remark = ";";
+    } else if (roll < 80) {
+      remark = "; ";
+    }
+    const int length = Chance(5) ? 200 + Pick(60) : Pick(24);
+    remark += Text(Chance(85) ? "abcKEY SCAN019-._" : "abc \t;;\xE9\x7F\r", length);
+    return remark;
+  }
+
+  std::string Interrupt() {
+    std::string text = Chance(50) ? "Interrupt" : (Chance(50) ? "INTERRUPT" : "interrupted");
+    if (Chance(10)) text[static_cast<std::size_t>(Pick(9))] = 'x';
+    if (Chance(10)) text += Separator() + Remark();
+    return text;
+  }
+
+  std::string Comment() {
+    return Chance(50) ? ";" + Text("abc \t;", Pick(20)) : "; @P1 not a name";
+  }
+
+  std::string UserName() {
+    std::string line = Chance(80) ? ";@P" : ";@p";
+    line += Text("0123012345aG.", 1 + Pick(4));
+    if (Chance(40)) line += "." + std::string(1, OneOf("0123456789"));
+    if (Chance(90)) line += Separator() + Text("abcMOTOR \t;", Pick(10));
+    return line;
+  }
+
+  std::string Junk() {
+    return Chance(50) ? std::string() : Separator() + Text("abc01 \t;P.", 1 + Pick(12));
+  }
+
+  std::mt19937 random_;
+  bool hso_;
+  std::int32_t time_ = 0;
+};
+
+// Everything a read leaves behind, as one text.
+struct ReadRecord {
+  std::string state;
+  std::vector<std::string> reports;  // the message and the pixels of its line
+};
+
+std::uint64_t MessageLinePixels(const KeyContext& k) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const int top = k.ctx.g.Layout.MessageLineY;
+  for (int y = top; y < top + 8; ++y) {
+    const std::uint8_t* row = k.screen.Pixels() + y * ScreenWidth;
+    for (int x = 0; x < ScreenWidth; ++x) hash = (hash ^ row[x]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string StateText(KeyContext& k, MessageCode code) {
+  const GlobalState& g = k.ctx.g;
+  Store& store = k.ctx.store;
+  std::string text = "code " + std::to_string(code);
+  text += " lines " + std::to_string(g.LineCounter) + " max " + std::to_string(g.MaxTime);
+  text += " previous " + std::to_string(g.PreviousTime) + " clock " + std::to_string(g.ClockIndex);
+  text += " flags " + std::to_string(g.DataSeen) + std::to_string(g.ResetSeen) +
+          std::to_string(g.ContinueAvailable) + std::to_string(g.OutOfMemory) +
+          std::to_string(g.Modified);
+  text += " cursors " + std::to_string(store.CurrentPortIndex()) + " " +
+          std::to_string(store.CurrentEvent()) + " " + std::to_string(store.CurrentMark());
+  text += "\nevents " + EventsText(store) + "\nports " + PortsText(store) + "\nmarks " +
+          MarksText(store) + "\nheap " + std::to_string(k.heap.Used());
+  return text;
+}
+
+// Reads the lines as one file into `k`, and, when the read ended at a
+// reset line, the rest of them as "Continue" does.
+ReadRecord ReadFile(KeyContext& k, FileKind kind, const std::vector<std::string>& lines, bool fast,
+                    std::int64_t& fastLines) {
+  ReadRecord record;
+  k.keyboard.onRead = [&] {
+    record.reports.push_back(k.ctx.g.LastMessage + " #" + std::to_string(MessageLinePixels(k)));
+  };
+  ReaderOptions options;
+  options.fastLines = fast;
+  options.fastLineCount = &fastLines;
+  k.ctx.g.LineCounter = 0;
+  for (bool continuing = false;; continuing = true) {
+    MemoryInput input(lines);
+    const MessageCode code = ReadHsFile(k.ctx, input, kind, continuing, options);
+    record.state += StateText(k, code) + "\n";
+    if (code != Msg::Ok || !k.ctx.g.ContinueAvailable || input.AtEnd()) break;
+  }
+  k.keyboard.onRead = nullptr;
+  return record;
+}
+
+std::string Listing(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += std::to_string(i + 1) + ": [";
+    for (const char c : lines[i]) text += c == '\t' ? std::string("\\t") : std::string(1, c);
+    text += "]\n";
+  }
+  return text;
+}
+
+// Two contexts alike in all but the way lines are read.
+struct Pair {
+  Pair(int fallbackKey, std::uint64_t heapSize)
+      : fast({}, fallbackKey, heapSize), normalised({}, fallbackKey, heapSize) {}
+  KeyContext fast;
+  KeyContext normalised;
+};
+
+void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerFile) {
+  LineMaker maker(seed, kind);
+  // Broken lines skipped, the read stopped at the first broken line, and a
+  // heap that runs out within a file.
+  Pair skipping(' ', DefaultHeapSize);
+  Pair stopping(27, DefaultHeapSize);
+  Pair small(' ', MemoryReserve + 4 * PortRecordSize + 120 * EventRecordSize);
+  std::int64_t fastLines = 0;
+  std::int64_t ignored = 0;
+  std::int64_t allLines = 0;
+  std::int64_t reports = 0;
+  for (int file = 0; file < files; ++file) {
+    maker.StartFile();
+    std::vector<std::string> lines;
+    for (int i = 0; i < linesPerFile; ++i) lines.push_back(maker.Next());
+    allLines += linesPerFile;
+    Pair& pair = file % 10 == 3 ? stopping : (file % 10 == 7 ? small : skipping);
+    const ReadRecord fast = ReadFile(pair.fast, kind, lines, true, fastLines);
+    const ReadRecord normalised = ReadFile(pair.normalised, kind, lines, false, ignored);
+    reports += static_cast<std::int64_t>(normalised.reports.size());
+    ASSERT_EQ(fast.state, normalised.state) << "file " << file << "\n" << Listing(lines);
+    ASSERT_EQ(fast.reports, normalised.reports) << "file " << file << "\n" << Listing(lines);
+  }
+  EXPECT_EQ(ignored, 0);
+  // The files must exercise both ways, or the comparison proves nothing.
+  EXPECT_GT(fastLines, allLines / 3);
+  EXPECT_GT(reports, allLines / 20);
+}
+
+TEST(ReaderFastLines, HsoFilesReadTheSameEitherWay) {
+  ExpectSameReads(FileKind::Hso, 8051, 1000, 200);
+}
+
+TEST(ReaderFastLines, HsiFilesReadTheSameEitherWay) {
+  ExpectSameReads(FileKind::Hsi, 80515, 1000, 200);
+}
+
+// The shapes the writer and simulators produce must be taken from the raw
+// text, and with the right meaning; the others must be left alone.
+TEST(ReaderFastLines, TakesTheCommonShapesAndLeavesTheRest) {
+  struct Case {
+    const char* raw;
+    FileKind kind;
+    bool taken;
+    std::int32_t time = 0;
+    const char* port = "";
+    int value = 0;
+    int bit = -1;  // -1: a port line
+    const char* remark = "";
+  };
+  const FileKind I = FileKind::Hsi;
+  const FileKind O = FileKind::Hso;
+  const Case cases[] = {
+      {"00,000 250.0\tP01\t3C\t;go", O, true, 250, "01", 0x3C, -1, "GO"},
+      {"00,001 000.0\tp1.7\t1", O, true, 1000, "01", 1, 7},
+      {"00,001 200.0 P03.0 0 ; serial input 55 and more", O, true, 1200, "03", 0, 0,
+       " SERIAL INPUT 55"},
+      {"00,002 000.0\tP2\tf\tremark  ", O, true, 2000, "02", 0x0F, -1, "REMARK"},
+      {"99,000 000.0\tP0003\tFF", O, true, 99000000, "03", 0xFF},
+      {"1500\tP01.2\t0\t;START", I, true, 1500, "01", 0, 2, "START"},
+      {"0 P1 a5", I, true, 0, "01", 0xA5},
+      {"00,000 250.0\tInterrupt", O, true, 250},
+      // Left to the normalised way:
+      {"00,000 250.0\tP01\t3C\t;a;b", O, false},   // a second ";"
+      {"00,000 250.0\tP01\t3C\t;a\tb", O, false},  // a tab in the remark
+      {"00,000 250.0\tP01\t3C;go", O, false},      // ";" against the value
+      {" 00,000 250.0\tP01\t3C", O, false},        // indented
+      {"00,000 250.0\tRESET", O, false},           // a keyword
+      {"00,000 250.0\tSI\t55", O, false},
+      {"00,000\t250.0\tP01\t3C", O, false},    // a tab in the column
+      {"00,000 250.0\tP10003\t3C", O, false},  // five port digits
+      {"00,000 250.0\tP1.3\t2", O, false},     // broken lines
+      {"00,000 250.0\tP4\t00", O, false},
+      {"00,000 250.0\tP1\t100", O, false},
+      {"99,000 000.1\tP1\t00", O, true, 99000000, "01", 0},
+      {"99,000 001.0\tP1\t00", O, false},
+      {"100 INTERRUPT", I, false},
+      {"+100 P1 00", I, false},
+      {"000000100 P1 00", I, false},  // nine digits
+  };
+  for (const Case& c : cases) {
+    FastLine line;
+    const bool taken = ReadFastLine(c.raw, c.kind == O, 0, 3, line);
+    ASSERT_EQ(taken, c.taken) << c.raw;
+    if (!taken) continue;
+    EXPECT_EQ(line.time, c.time) << c.raw;
+    if (std::string_view(c.port).empty()) {
+      EXPECT_TRUE(line.interrupt) << c.raw;
+      continue;
+    }
+    EXPECT_FALSE(line.interrupt) << c.raw;
+    EXPECT_EQ(line.Port(), c.port) << c.raw;
+    EXPECT_EQ(line.value, c.value) << c.raw;
+    EXPECT_EQ(line.bitMode, c.bit >= 0) << c.raw;
+    if (c.bit >= 0) {
+      EXPECT_EQ(line.bit, c.bit) << c.raw;
+    }
+    EXPECT_EQ(line.Remark(), c.remark) << c.raw;
+  }
+}
+
+TEST(ReaderFastLines, LeavesALineTheNormaliserWouldCut) {
+  // After 27 tabs the value is the 224th character of the normalised line,
+  // so a remark of 40 characters runs past 255 and is cut there.
+  const std::string head = "100" + std::string(27, '\t') + "P1\tFF\t;";
+  FastLine line;
+  EXPECT_TRUE(ReadFastLine(head + "0123456789", false, 0, 3, line));
+  EXPECT_FALSE(ReadFastLine(head + std::string(40, 'r'), false, 0, 3, line));
+  // An earlier time is reported, and reports are the normalised way's.
+  EXPECT_FALSE(ReadFastLine("100 P1 FF", false, 101, 3, line));
+}
+
+}  // namespace
+}  // namespace tamrix::testing
