@@ -121,9 +121,7 @@ TEST(ViewProgramTest, SavedCopyShowsTheSameDiagram) {
 TEST(ViewProgramTest, DemoFilesLoadAndPage) {
   const std::string examples = std::string(TAMRIX_SOURCE_DIR) + "/examples";
   for (const char* name : {"DEMO.HSO", "DEMO.HSI"}) {
-    if (!std::filesystem::exists(examples + "/" + name)) {
-      GTEST_SKIP() << name << " is not in examples/ yet";
-    }
+    ASSERT_TRUE(std::filesystem::exists(examples + "/" + name)) << name;
     const std::string dir = testing::MakeTempDir();
     testing::WriteFileBytes(dir + "/" + name, testing::ReadFileBytes(examples + "/" + name));
     // The load fits the data on one page; one clock step finer it takes more.
