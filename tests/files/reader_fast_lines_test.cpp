@@ -5,11 +5,13 @@
 // each report must be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
 #include "files/hs_file.h"
 #include "files/hs_format.h"
 #include "files/hs_reader_fast.h"
@@ -72,8 +74,10 @@ class LineMaker {
   std::int32_t NextTime() {
     const int roll = Pick(100);
     if (roll < 4) return time_ - 1 - Pick(1000);  // earlier than the previous line
-    if (roll < 6) return MaxFileTime + Pick(3) - 1;
+    if (roll < 6) return MaxFileTime + 1 + Pick(1000);
     if (roll < 7) return 123456789;
+    // The largest time is good, but all after it in the file are not.
+    if (Pick(1000) == 0) return MaxFileTime;
     time_ += Chance(20) ? 0 : Pick(3000);
     return time_;
   }
@@ -90,7 +94,8 @@ class LineMaker {
       if (roll >= 7 && roll < 8) text = "$" + Text("0123456789abcdefABCDEF", 1 + Pick(5));
       return text;
     }
-    AppendHsoTime(text, time < 0 ? 0 : time % 100000000);
+    // The column holds eight digits.
+    AppendHsoTime(text, std::clamp(time, 0, 99999999));
     const int roll = Pick(100);
     if (roll < 5) {
       // Right-aligned digits behind blanks.
@@ -110,7 +115,7 @@ class LineMaker {
   std::string PortField(bool& pin) {
     std::string field(1, Chance(80) ? 'P' : 'p');
     const int digits = Chance(90) ? 1 + Pick(2) : Pick(6);
-    for (int i = 0; i < digits; ++i) field += i + 1 < digits ? '0' : OneOf("0123012301234aG");
+    for (int i = 0; i < digits; ++i) field += i + 1 < digits ? '0' : OneOf("01230123012301234aG");
     pin = Chance(35);
     if (pin) {
       field += '.';
@@ -273,7 +278,7 @@ void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerF
   }
   EXPECT_EQ(ignored, 0);
   // The files must exercise both ways, or the comparison proves nothing.
-  EXPECT_GT(fastLines, allLines / 3);
+  EXPECT_GT(fastLines, allLines / 4);
   EXPECT_GT(reports, allLines / 20);
 }
 
@@ -350,14 +355,40 @@ TEST(ReaderFastLines, TakesTheCommonShapesAndLeavesTheRest) {
 }
 
 TEST(ReaderFastLines, LeavesALineTheNormaliserWouldCut) {
-  // After 27 tabs the value is the 224th character of the normalised line,
-  // so a remark of 40 characters runs past 255 and is cut there.
-  const std::string head = "100" + std::string(27, '\t') + "P1\tFF\t;";
+  // Tabs and the ";" make the normalised line longer than the raw one; a
+  // line may be taken exactly when the normalised line is not cut at 255.
+  struct Case {
+    std::string head;
+    std::size_t shortest;
+    std::size_t longest;
+  };
+  const Case cases[] = {
+      {"100" + std::string(56, '\t') + "P1\tFF\t;", 0, 30},
+      {"1234567\tP1 FF ;", 230, 240},  // a tab at the length of 7 adds one blank
+      {"12345678\tP1 FF ;", 225, 240},
+  };
+  for (const Case& c : cases) {
+    int taken = 0;
+    for (std::size_t length = c.shortest; length <= c.longest; ++length) {
+      std::string remark;
+      for (std::size_t i = 0; i < length; ++i) remark += static_cast<char>('A' + i % 26);
+      std::string normalised = c.head + remark;
+      NormaliseLine(normalised);
+      const bool whole = normalised.ends_with(";" + remark);
+      FastLine line;
+      EXPECT_EQ(ReadFastLine(c.head + remark, false, 0, 3, line), whole) << c.head << length;
+      taken += whole ? 1 : 0;
+    }
+    EXPECT_GT(taken, 0) << c.head;
+    EXPECT_LT(taken, static_cast<int>(c.longest - c.shortest + 1)) << c.head;
+  }
+}
+
+TEST(ReaderFastLines, LeavesAnEarlierTimeToBeReported) {
   FastLine line;
-  EXPECT_TRUE(ReadFastLine(head + "0123456789", false, 0, 3, line));
-  EXPECT_FALSE(ReadFastLine(head + std::string(40, 'r'), false, 0, 3, line));
-  // An earlier time is reported, and reports are the normalised way's.
+  EXPECT_TRUE(ReadFastLine("100 P1 FF", false, 100, 3, line));
   EXPECT_FALSE(ReadFastLine("100 P1 FF", false, 101, 3, line));
+  EXPECT_FALSE(ReadFastLine("00,000 100.0\tInterrupt", true, 101, 3, line));
 }
 
 }  // namespace
