@@ -1,5 +1,6 @@
 #include "files/hs_format.h"
 
+#include <array>
 #include <charconv>
 
 #include "files/hs_file.h"
@@ -13,6 +14,19 @@ void AppendDecimalTime(std::string& out, std::int32_t time) {
 }
 
 void AppendHsoTime(std::string& out, std::int32_t time) {
+  if (time >= 0 && time <= 99'999'999) {
+    // The column of every time the store can hold: eight digits in their
+    // places of "00,000 000.0", from the units to the left.
+    char column[] = "00,000 000.0";
+    constexpr std::array<std::size_t, 8> places = {9, 8, 7, 5, 4, 3, 1, 0};
+    auto value = static_cast<std::uint32_t>(time);
+    for (const std::size_t place : places) {
+      column[place] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out.append(column, sizeof column - 1);
+    return;
+  }
   char digits[16];
   auto result = std::to_chars(digits, digits + sizeof digits, time);
   std::size_t length = static_cast<std::size_t>(result.ptr - digits);

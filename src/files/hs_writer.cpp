@@ -1,6 +1,9 @@
 // WriteHsFile: the whole store as HSI or HSO text.
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,18 +15,45 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-void AppendHexByte(std::string& out, std::uint8_t value) {
-  out.push_back(HexDigits[value >> 4]);
-  out.push_back(HexDigits[value & 15]);
-}
-
-void AppendTime(std::string& out, FileKind kind, std::int32_t time) {
-  if (kind == FileKind::Hso) {
-    AppendHsoTime(out, time);
-  } else {
-    AppendDecimalTime(out, time);
+// One output line, built in place: a save writes millions of them.
+class LineBuffer {
+ public:
+  void Clear() { size_ = 0; }
+  void Put(char c) {
+    if (size_ < data_.size()) data_[size_++] = c;
   }
-}
+  void Put(std::string_view text) {
+    const std::size_t n = std::min(text.size(), data_.size() - size_);
+    std::memcpy(data_.data() + size_, text.data(), n);
+    size_ += n;
+  }
+  void PutHexByte(std::uint8_t value) {
+    Put(HexDigits[value >> 4]);
+    Put(HexDigits[value & 15]);
+  }
+  void PutTime(FileKind kind, std::int32_t time) {
+    if (kind == FileKind::Hso) {
+      PutHsoTime(time);
+    } else {
+      char digits[16];
+      const auto result = std::to_chars(digits, digits + sizeof digits, time);
+      Put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    }
+  }
+  void PutHsoTime(std::int32_t time) {
+    scratch_.clear();
+    AppendHsoTime(scratch_, time);
+    Put(scratch_);
+  }
+  std::string_view View() const { return {data_.data(), size_}; }
+
+ private:
+  // Far more than a line of the format can hold: a time, a port field, a
+  // value and a remark of 16 characters.
+  std::array<char, 512> data_;
+  std::size_t size_ = 0;
+  std::string scratch_;
+};
 
 // The value last written for each port in this save, found by name.
 class LastWrittenValues {
@@ -66,8 +96,7 @@ class LastWrittenValues {
 bool WriteHsFile(Context& ctx, TextOutput& output, FileKind kind) {
   Store& store = ctx.store;
   LastWrittenValues written(store);
-  std::string line;
-  line.reserve(256);
+  LineBuffer line;
 
   store.FirstEvent();
   store.FirstMark();
@@ -77,7 +106,7 @@ bool WriteHsFile(Context& ctx, TextOutput& output, FileKind kind) {
   std::int64_t m = 0;
   while (e < eventCount || m < markCount) {
     bool writeEvent = e < eventCount && (m >= markCount || store.EventTime(e) <= store.MarkTime(m));
-    line.clear();
+    line.Clear();
     if (writeEvent) {
       EventView event = store.Event(e++);
       std::uint8_t mask = 0xFF;
@@ -85,54 +114,56 @@ bool WriteHsFile(Context& ctx, TextOutput& output, FileKind kind) {
       // INIT events (and values equal to them at time 0) and the maximal-time
       // marker are not part of the file.
       if ((event.Time == 0 && event.Value == mask) || event.Remark == EndOfDataRemark) continue;
-      AppendTime(line, kind, event.Time);
-      line.push_back('\t');
-      line.push_back('P');
-      line.append(event.Port);
+      line.PutTime(kind, event.Time);
+      line.Put('\t');
+      line.Put('P');
+      line.Put(event.Port);
       std::uint8_t diff = static_cast<std::uint8_t>(last ^ event.Value);
       if (std::popcount(diff) == 1) {
         int bit = std::countr_zero(diff);
-        line.push_back('.');
-        line.push_back(static_cast<char>('0' + bit));
-        line.push_back('\t');
-        line.push_back((event.Value >> bit) & 1 ? '1' : '0');
+        line.Put('.');
+        line.Put(static_cast<char>('0' + bit));
+        line.Put('\t');
+        line.Put((event.Value >> bit) & 1 ? '1' : '0');
       } else {
-        line.push_back('\t');
-        AppendHexByte(line, event.Value);
+        line.Put('\t');
+        line.PutHexByte(event.Value);
       }
       if (!event.Remark.empty() && event.Remark != NoRemarkMark) {
-        line.append("\t;");
-        line.append(event.Remark);
+        line.Put("\t;");
+        line.Put(event.Remark);
       }
-      if (!output.WriteLine(line)) return false;
+      if (!output.WriteLine(line.View())) return false;
       last = event.Value;
     } else {
-      AppendHsoTime(line, store.MarkTime(m++));
-      line.push_back('\t');
-      line.append(InterruptText);
-      if (!output.WriteLine(line)) return false;
+      line.PutHsoTime(store.MarkTime(m++));
+      line.Put('\t');
+      line.Put(InterruptText);
+      if (!output.WriteLine(line.View())) return false;
     }
   }
 
   for (int i = 0; i < store.PortCount(); ++i) {
     const PortRecord& port = store.PortAt(i);
     if (!port.UserName.empty()) {
-      line.assign(";@P");
-      line.append(port.Name);
-      line.push_back('\t');
-      line.append(port.UserName);
-      if (!output.WriteLine(line)) return false;
+      line.Clear();
+      line.Put(";@P");
+      line.Put(port.Name);
+      line.Put('\t');
+      line.Put(port.UserName);
+      if (!output.WriteLine(line.View())) return false;
     }
     for (int pin = 0; pin <= port.HighBit && pin < 8; ++pin) {
       const std::string& name = port.PinNames[static_cast<std::size_t>(pin)];
       if (name.empty()) continue;
-      line.assign(";@P");
-      line.append(port.Name);
-      line.push_back('.');
-      line.push_back(static_cast<char>('0' + pin));
-      line.push_back('\t');
-      line.append(name);
-      if (!output.WriteLine(line)) return false;
+      line.Clear();
+      line.Put(";@P");
+      line.Put(port.Name);
+      line.Put('.');
+      line.Put(static_cast<char>('0' + pin));
+      line.Put('\t');
+      line.Put(name);
+      if (!output.WriteLine(line.View())) return false;
     }
   }
   store.FirstPort();
