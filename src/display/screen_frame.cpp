@@ -92,9 +92,12 @@ void DrawMenuText(Context& ctx, std::string_view text) {
 }
 
 void ShowFileName(Context& ctx, std::string_view name) {
-  WriteText(ctx, FileNameX, MenuTextY, std::string(FileNameWidth, SolidBlock),
-            ctx.g.Colours.BarColour);
-  WriteText(ctx, FileNameX, MenuTextY, name, ctx.g.Colours.AccentColour);
+  ShowFileNameIn(ctx, name, ctx.g.Colours.BarColour, ctx.g.Colours.AccentColour);
+}
+
+void ShowFileNameIn(Context& ctx, std::string_view name, int background, int foreground) {
+  WriteText(ctx, FileNameX, MenuTextY, std::string(FileNameWidth, SolidBlock), background);
+  WriteText(ctx, FileNameX, MenuTextY, name, foreground);
   ctx.display.SetTitle(name);
 }
 

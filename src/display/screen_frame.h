@@ -12,6 +12,9 @@ namespace tamrix {
 void DrawScreenFrame(Context& ctx);
 void DrawMenuText(Context& ctx, std::string_view text);
 void ShowFileName(Context& ctx, std::string_view name);
+// The same field in the given colours (the view loop's load shows the name in
+// fixed colours in both schemes).
+void ShowFileNameIn(Context& ctx, std::string_view name, int background, int foreground);
 void ClearMessageLine(Context& ctx);
 void ShowMessage(Context& ctx, std::string_view text);
 void ShowRemark(Context& ctx, std::string_view first, std::string_view second);

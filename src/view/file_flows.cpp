@@ -10,9 +10,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int FileNameX = 152;
-constexpr int FileNameY = 6;
-constexpr int FileNameCells = 12;
 // The loaded name is shown in these two colours in both schemes.
 constexpr int FileNameBackground = 3;
 constexpr int FileNameForeground = 4;
@@ -26,12 +23,6 @@ MessageCode SaveAndShow(Context& ctx) {
   return code;
 }
 
-void ShowLoadedFileName(Context& ctx) {
-  WriteText(ctx, FileNameX, FileNameY, std::string(FileNameCells, '\xDB'), FileNameBackground);
-  WriteText(ctx, FileNameX, FileNameY, ctx.g.FileName, FileNameForeground);
-  ctx.display.SetTitle(ctx.g.FileName);
-}
-
 }  // namespace
 
 PassOutcome LoadFlow(Context& ctx) {
@@ -42,7 +33,7 @@ PassOutcome LoadFlow(Context& ctx) {
   MessageCode code = LoadFile(ctx);
   if (code == Msg::Ok) {
     code = RefreshDiagram(ctx, true);
-    ShowLoadedFileName(ctx);
+    ShowFileNameIn(ctx, ctx.g.FileName, FileNameBackground, FileNameForeground);
   } else if (code != Msg::CannotOpen && code != Msg::Aborted) {
     // A load that failed half way leaves nothing half loaded.
     ctx.store.FreePorts();
