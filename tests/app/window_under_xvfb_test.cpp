@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "program_screen.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -41,11 +42,8 @@ TEST(WindowUnderXvfbTest, TypedKeysGiveTheSameScreenAsTheHeadlessRun) {
   const std::string xdotool = FindOnPath("xdotool");
   if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
 
-  const std::string dir = MakeTempDir();
-  struct RemoveAtEnd {
-    std::string path;
-    ~RemoveAtEnd() { fs::remove_all(path); }
-  } removeAtEnd{dir};
+  const TempDir temp;
+  const std::string& dir = temp.path;
   const std::string file = fs::path(DemoFile()).filename().string();
   fs::copy_file(DemoFile(), dir + "/" + file);
 
