@@ -54,10 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A line that begins with a tab has no blank padding to keep.
         PaddedCase{"TabFirst", {"\t00,000 250.0 P1 00"}, "0 01 FF INIT|250 01 00 -", {}},
         // An indented zero-filled column reads as it always did.
-        PaddedCase{"BlanksBeforeAWholeColumn",
-                   {"  00,000 250.0 P1 00"},
-                   "0 01 FF INIT|250 01 00 -",
-                   {}},
+        PaddedCase{
+            "BlanksBeforeAWholeColumn", {"  00,000 250.0 P1 00"}, "0 01 FF INIT|250 01 00 -", {}},
         PaddedCase{"BlanksBeforeABrokenColumn", {"  00,0X0 250.0 P1 00"}, "", {T130 + "1: "}},
         PaddedCase{"BlanksOnlyColumn", {"             P1 00"}, "", {T130 + "1: "}}),
     [](const ::testing::TestParamInfo<PaddedCase>& param) { return param.param.name; });
