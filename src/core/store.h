@@ -94,6 +94,12 @@ class Store {
   MessageCode InsertEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                           std::string_view remark);
   void DeleteEvent();
+  // Deletes every event of the port, as DeleteEvent over each of them would;
+  // the cursor goes to the first event (none when no event is left).
+  void DeleteEventsOf(std::string_view port);
+  // Deletes every event later than time, as DeleteEvent from the last event
+  // backwards would; the cursor goes to the last event left.
+  void DeleteEventsAfter(std::int32_t time);
   void FreeEvents();
   // Makes room for `count` events in all, so that a long load appends
   // without moving the list again and again. Changes nothing else.

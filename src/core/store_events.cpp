@@ -145,7 +145,9 @@ MessageCode Store::InsertEvent(std::string_view port, std::int32_t time, std::ui
       created = NewEvent(port, time, value, remark, false, 0, place - 1, NoEvent);
     }
   }
-  if (created == NoEvent || m.outOfMemory) {
+  // Only a refusal of this event counts: a shortage reported earlier does
+  // not make an inserted event a failure.
+  if (created == NoEvent) {
     m.outOfMemory = false;
     return Msg::NoMemoryData;
   }
@@ -160,6 +162,34 @@ void Store::DeleteEvent() {
   m.heap.Release(EventRecordSize);
   m.Changed(m.eventCursor);
   if (m.eventCursor >= m.Size()) m.eventCursor = m.Size() - 1;
+  m.ResetIfEmpty();
+}
+
+void Store::DeleteEventsOf(std::string_view port) {
+  Impl& m = *impl_;
+  const std::uint32_t id = m.portNames.IdOf(port.substr(0, PortNameLength));
+  if (id != InternTable::NoId) {
+    const auto first = std::find_if(m.events.begin(), m.events.end(),
+                                    [&](const StoredEvent& e) { return e.port == id; });
+    const EventPos from = first - m.events.begin();
+    const auto removed =
+        std::erase_if(m.events, [&](const StoredEvent& e) { return e.port == id; });
+    m.heap.Release(EventRecordSize * removed);
+    m.Changed(from);
+  }
+  m.eventCursor = m.events.empty() ? NoEvent : 0;
+  m.ResetIfEmpty();
+}
+
+void Store::DeleteEventsAfter(std::int32_t time) {
+  Impl& m = *impl_;
+  const EventPos from = std::min(SeekTime(time), m.Size());
+  EventPos cut = from;
+  while (cut < m.Size() && m.events[static_cast<std::size_t>(cut)].time <= time) ++cut;
+  m.heap.Release(EventRecordSize * static_cast<std::uint64_t>(m.Size() - cut));
+  m.events.resize(static_cast<std::size_t>(cut));
+  m.Changed(cut);
+  m.eventCursor = m.Size() - 1;
   m.ResetIfEmpty();
 }
 
