@@ -14,7 +14,7 @@
 #include "core/startup.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
@@ -52,7 +52,7 @@ struct LoadedProgram {
     // picks the clock that puts all of it on one page.
     const bench::GeneratedFiles::File& file = bench::Files().Get(EventLines, true);
     std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
-    loaded = input && ReadHsFile(ctx, *input, FileKind::Hso, false) == Msg::Ok;
+    loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
     readerClock = ctx.g.ClockIndex;
     RefreshDiagram(ctx, true);
   }
