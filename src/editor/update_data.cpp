@@ -21,7 +21,7 @@ MessageCode UpdateData(Context& ctx, EditState& state) {
   ctx.menu.FreeMenuItems();
 
   if (answer == "Yes") {
-    const MessageCode code = CommitGridByWalk(ctx);
+    const MessageCode code = CommitGrid(ctx);
     // GridChanged stays on, so that the next "Yes" commits the grid again.
     if (code != Msg::Ok) return code;
     g.Modified = true;
