@@ -49,7 +49,7 @@ void Store::Impl::Renumber(std::size_t b) {
     starts[i + 1] = starts[i] + static_cast<std::int64_t>(blocks[i].events.size());
     lastTimes[i] = blocks[i].events.back().time;
   }
-  portBlocksValid = false;
+  portBlocksFrom = std::min(portBlocksFrom, b);
   if (lastBlock >= blocks.size()) lastBlock = 0;
 }
 
@@ -62,7 +62,7 @@ void Store::Impl::Append(const StoredEvent& event) {
   }
   EventBlock& block = blocks.back();
   block.events.push_back(event);
-  portBlocksValid = false;
+  portBlocksFrom = std::min(portBlocksFrom, blocks.size() - 1);
   block.indexed = false;
   block.marked = true;
   ++starts.back();
@@ -170,7 +170,8 @@ void Store::Impl::ClearEvents() {
   std::vector<EventBlock>().swap(blocks);
   starts.assign(1, 0);
   lastTimes.clear();
-  portBlocksValid = false;
+  for (auto& list : portBlocks) list.clear();
+  portBlocksFrom = 0;
   lastBlock = 0;
 }
 

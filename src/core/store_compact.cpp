@@ -236,23 +236,39 @@ void Store::CompactEvents() {
         }
         pos = regionStart;
       }
-      for (EventPos at = m.FirstOfPortAtOrAfter(pos, port); at != NoEvent;
-           at = at + 1 < size ? m.FirstOfPortAtOrAfter(at + 1, port) : NoEvent) {
-        pos = at + 1;
-        const StoredEvent event = m.At(at);
-        if (event.value == state.value) {
-          removed.push_back(at);
-          continue;
+      // The port's events from pos on, block by block through its offsets.
+      const EventPos first = m.FirstOfPortAtOrAfter(pos, port);
+      if (first == NoEvent) continue;
+      const std::vector<std::uint32_t>& list = *m.BlocksOf(port);
+      auto next = std::lower_bound(list.begin(), list.end(), m.Locate(first).block);
+      bool inStep = false;
+      for (; next != list.end() && !inStep; ++next) {
+        const std::size_t nb = *next;
+        const EventBlock& block = m.blocks[nb];
+        m.EnsureBlockIndex(block);
+        const EventPos start = m.starts[nb];
+        for (const std::uint16_t offset : block.Offsets(static_cast<std::uint16_t>(id))) {
+          const EventPos at = start + offset;
+          if (at < first) continue;
+          pos = at + 1;
+          const StoredEvent& event = block.events[offset];
+          if (event.value == state.value) {
+            removed.push_back(at);
+            continue;
+          }
+          if (event.time == state.lastChange && state.lastKept >= 0 &&
+              (!init || m.At(state.lastKept).remark != *init)) {
+            removed.push_back(state.lastKept);
+            keptAfterRemoval.push_back(at);
+          }
+          state.lastChange = event.time;
+          state.value = event.value;
+          state.lastKept = at;
+          if (at >= regionEnd) {
+            inStep = true;  // kept after the block: in step again
+            break;
+          }
         }
-        if (event.time == state.lastChange && state.lastKept >= 0 &&
-            (!init || m.At(state.lastKept).remark != *init)) {
-          removed.push_back(state.lastKept);
-          keptAfterRemoval.push_back(at);
-        }
-        state.lastChange = event.time;
-        state.value = event.value;
-        state.lastKept = at;
-        if (at >= regionEnd) break;  // kept after the block: in step again
       }
     }
   }

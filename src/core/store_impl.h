@@ -56,6 +56,10 @@ struct EventBlock {
   // then by offset, and the span of each port in it.
   std::vector<std::uint16_t> byPort;
   std::vector<PortSpan> spans;
+  // Bit i: the block holds events of port i (bit 63: of some port from 63 on,
+  // see spans), so that the blocks of a port are found without reading the
+  // spans of every block.
+  std::uint64_t portMask = 0;
   bool indexed = false;
   // Changed since the last compaction: may hold events CompactEvents removes.
   bool marked = false;
@@ -86,10 +90,11 @@ struct Store::Impl {
   std::vector<std::int32_t> marks;
   std::int64_t markCursor = -1;
 
-  // Per port name, the blocks that hold events of it, ascending; rebuilt on
-  // the first query after an edit changed the blocks.
+  // Per port name, the blocks that hold events of it, ascending. The entries
+  // of the blocks before portBlocksFrom are up to date; the rest is redone on
+  // the next query, from the first block an edit changed.
   mutable std::vector<std::vector<std::uint32_t>> portBlocks;
-  mutable bool portBlocksValid = false;
+  mutable std::size_t portBlocksFrom = 0;
   // The block of the last lookup, so that walks in list order find theirs
   // at once.
   mutable std::size_t lastBlock = 0;

@@ -2,6 +2,7 @@
 // search by time over the blocks' last times and then in one block, and per
 // port the blocks that hold its events with, per block, its offsets.
 #include <algorithm>
+#include <bit>
 
 #include "core/global_state.h"
 #include "core/store.h"
@@ -30,7 +31,9 @@ void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
     ++counts[last];
   }
   std::uint16_t begin = 0;
+  block.portMask = 0;
   for (std::size_t i = 0; i < block.spans.size(); ++i) {
+    block.portMask |= std::uint64_t{1} << std::min<std::uint16_t>(block.spans[i].port, 63);
     block.spans[i].begin = begin;
     block.spans[i].end = begin;
     begin = static_cast<std::uint16_t>(begin + counts[i]);
@@ -49,17 +52,20 @@ void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
 }
 
 void Store::Impl::EnsurePortBlocks() const {
-  if (portBlocksValid) return;
-  for (auto& list : portBlocks) list.clear();
   if (portBlocks.size() < portNames.Count()) portBlocks.resize(portNames.Count());
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
+  const std::size_t from = portBlocksFrom;
+  if (from >= blocks.size()) return;
+  for (auto& list : portBlocks) {
+    list.erase(std::lower_bound(list.begin(), list.end(), from), list.end());
+  }
+  for (std::size_t b = from; b < blocks.size(); ++b) {
     EnsureBlockIndex(blocks[b]);
     for (const PortSpan& span : blocks[b].spans) {
       if (span.port < portBlocks.size())
         portBlocks[span.port].push_back(static_cast<std::uint32_t>(b));
     }
   }
-  portBlocksValid = true;
+  portBlocksFrom = blocks.size();
 }
 
 const std::vector<std::uint32_t>* Store::Impl::BlocksOf(std::uint32_t port) const {

@@ -1,0 +1,103 @@
+// The program over a generated example for the loop benchmarks: the file
+// read as the Load command reads it, and the loops run over key scripts.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../tools/gen_hs/bench_files.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/load_listener.h"
+#include "platform/file_system.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/key_script.h"
+#include "platform/surface.h"
+#include "view/view_loop.h"
+
+namespace tamrix::bench {
+
+// Hands the keys of the script set last to the loop; the Context keeps one
+// keyboard while the scripts change from run to run.
+class SwappableKeyboard : public Keyboard {
+ public:
+  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
+  int ReadKey() override { return inner_->ReadKey(); }
+  int ReadNext() override { return inner_->ReadNext(); }
+  int PollKey() override { return inner_->PollKey(); }
+
+ private:
+  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
+};
+
+struct LoadedProgram {
+  explicit LoadedProgram(std::int64_t eventLines)
+      : lines(eventLines),
+        files(MakeHostFileSystem()),
+        ctx(Platform{screen, keyboard, display, *files, heap}) {
+    InitGlobals(ctx, CommandLine{});
+    DrawScreenFrame(ctx);
+    DrawDiagramBackground(ctx);
+    Load();
+  }
+
+  // Reads the example anew; the reader picks the clock that puts all of it
+  // on one page.
+  void Load() {
+    const GeneratedFiles::File& file = Files().Get(lines, true);
+    std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
+    loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
+    readerClock = ctx.g.ClockIndex;
+    ctx.g.Modified = false;
+    RefreshDiagram(ctx, true);
+  }
+
+  // Puts the cursor at `time` with the clock, the first two ports on
+  // display, drawn in full.
+  void Start(std::uint8_t clockIndex, std::int32_t time) {
+    ctx.store.FirstPort();
+    ctx.g.ClockIndex = clockIndex;
+    ctx.g.CursorTime = time;
+    RefreshDiagram(ctx, true);
+  }
+
+  // One run of the view loop over the keys; it ends when they run out.
+  void Press(const KeyScript& keys) {
+    keyboard.Set(keys);
+    try {
+      ViewLoop(ctx);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+
+  std::int64_t lines;
+  Surface screen;
+  SwappableKeyboard keyboard;
+  HeadlessDisplay display;
+  std::unique_ptr<FileSystem> files;
+  Heap heap{std::uint64_t{4} << 30};
+  Context ctx;
+  bool loaded = false;
+  std::uint8_t readerClock = 0;
+};
+
+inline KeyScript Repeat(std::string_view keys, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += keys;
+  std::string error;
+  return ParseKeyScript(text, error).value_or(KeyScript{});
+}
+
+inline bool Ready(benchmark::State& state, const LoadedProgram& p) {
+  if (!p.loaded) state.SkipWithError("the example could not be read");
+  return p.loaded;
+}
+
+}  // namespace tamrix::bench
