@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ struct GridEvent {
 // without remark.
 std::vector<GridEvent> GridEvents(const DiagramTables& tables, const PageWindow& window,
                                   bool hasSecondPort);
+
+// What a commit writes: the displayed ports, the page's window and the
+// grid's events.
+struct GridCommit {
+  std::string first;
+  std::string second;  // empty without a second port
+  PageWindow window;
+  std::vector<GridEvent> events;
+  const std::string& PortOf(const GridEvent& e) const { return e.secondPort ? second : first; }
+};
+// The commit of the page on display; nothing without a current port.
+std::optional<GridCommit> PlanCommit(Context& ctx);
 
 // The plain form of the commit: walks the list from its first event, removes
 // the window's events one by one and inserts the new ones one by one with

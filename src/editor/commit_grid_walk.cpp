@@ -23,6 +23,19 @@ std::vector<GridEvent> GridEvents(const DiagramTables& tables, const PageWindow&
   return events;
 }
 
+std::optional<GridCommit> PlanCommit(Context& ctx) {
+  Store& store = ctx.store;
+  const PortRecord* first = store.CurrentPort();
+  if (first == nullptr) return std::nullopt;
+  const PortRecord* second = store.PortAfterCurrent();
+  GridCommit commit;
+  commit.first = first->Name;
+  commit.second = second != nullptr ? second->Name : std::string();
+  commit.window = EditedWindow(ctx.g);
+  commit.events = GridEvents(ctx.diagram, commit.window, second != nullptr);
+  return commit;
+}
+
 namespace {
 
 bool IsInitialEvent(const EventView& e) { return e.Time == 0 || e.Remark == "INIT"; }
@@ -31,13 +44,12 @@ bool IsInitialEvent(const EventView& e) { return e.Time == 0 || e.Remark == "INI
 
 MessageCode CommitGridByWalk(Context& ctx) {
   Store& store = ctx.store;
-  const PortRecord* firstPort = store.CurrentPort();
-  if (firstPort == nullptr) return Msg::Ok;
-  const std::string first = firstPort->Name;
-  const PortRecord* secondPort = store.PortAfterCurrent();
-  const std::string second = secondPort != nullptr ? secondPort->Name : std::string();
-  const PageWindow window = EditedWindow(ctx.g);
-  const std::vector<GridEvent> inserts = GridEvents(ctx.diagram, window, secondPort != nullptr);
+  const std::optional<GridCommit> plan = PlanCommit(ctx);
+  if (!plan) return Msg::Ok;
+  const std::string& first = plan->first;
+  const std::string& second = plan->second;
+  const PageWindow& window = plan->window;
+  const std::vector<GridEvent>& inserts = plan->events;
 
   // The events the walk removes: later than the page start, earlier than the
   // page end, of a displayed port, and not an initial event. An event
@@ -45,7 +57,7 @@ MessageCode CommitGridByWalk(Context& ctx) {
   const auto removable = [&](EventPos pos) {
     const EventView e = store.Event(pos);
     return e.Time > window.start && e.Time < window.end && !IsInitialEvent(e) &&
-           (e.Port == first || (secondPort != nullptr && e.Port == second));
+           (e.Port == first || (!second.empty() && e.Port == second));
   };
 
   // Nothing is removed unless the memory guard will take every new event.
@@ -76,8 +88,7 @@ MessageCode CommitGridByWalk(Context& ctx) {
   }
 
   for (const GridEvent& e : inserts) {
-    const std::string& port = e.secondPort ? second : first;
-    const MessageCode code = store.InsertEvent(port, e.time, e.value, e.remark);
+    const MessageCode code = store.InsertEvent(plan->PortOf(e), e.time, e.value, e.remark);
     if (code != Msg::Ok) {
       ctx.g.OutOfMemory = true;
       return code;

@@ -14,33 +14,16 @@ using testing::EditRig;
 using testing::MessageField;
 using testing::MessageShowing;
 using testing::ShowsDialogTitle;
+using testing::TwoPorts;
 
 constexpr const char* Initial = "0 01 255 INIT | 0 00 255 INIT | 0 00 0 | 0 01 0";
 
-// Ports 00 and 01 (value 0 from time 0; 01 is 1 from 400), data up to
-// 5000 us; page 0 at 10 us is on display.
-struct TwoPorts : EditRig {
-  explicit TwoPorts(std::string_view keys, std::int32_t cursor = 50,
-                    std::uint64_t heapSize = DefaultHeapSize)
-      : EditRig(keys, heapSize) {
-    Port("00");
-    Port("01");
-    Event("00", 0, 0);
-    Event("01", 0, 0);
-    Event("01", 400, 1);
-    Event("00", 5000, 0x80);
-    Show(cursor);
-  }
-  // Leaves only `free` bytes of the heap.
-  void LeaveFree(std::uint64_t free) { ASSERT_TRUE(heap.Allocate(heap.LargestFreeBlock() - free)); }
-};
-
 TEST(EditRemarkTest, ARemarkSurvivesOnlyWhereItsPortChanges) {
-  TwoPorts lost("{Enter}{CtrlY}LOST{Enter}q{Enter}");
+  TwoPorts lost("{Enter}{CtrlY}LOST{Enter}q{Enter}", 50);
   EXPECT_EQ(lost.Run(), Msg::Ok);
   EXPECT_EQ(lost.Events(), std::string(Initial) + " | 400 01 1 | 5000 00 128");
 
-  TwoPorts kept("{Enter}{CtrlY}KEEP{Enter}{Up}q{Enter}");
+  TwoPorts kept("{Enter}{CtrlY}KEEP{Enter}{Up}q{Enter}", 50);
   EXPECT_EQ(kept.Run(), Msg::Ok);
   EXPECT_EQ(kept.Events(),
             std::string(Initial) + " | 50 00 1 KEEP | 60 00 0 | 400 01 1 | 5000 00 128");
@@ -69,7 +52,7 @@ TEST(EditRemarkTest, TheInitRemarkAtTimeZeroIsNotEdited) {
 }
 
 TEST(UpdateDataTest, NoLeavesTheStoreAsItWas) {
-  TwoPorts rig("{Up}{Up}*{Enter}9{Enter}q{Down}{Enter}");
+  TwoPorts rig("{Up}{Up}*{Enter}9{Enter}q{Down}{Enter}", 50);
   const std::string before = rig.Events();
   EXPECT_EQ(rig.Run(), Msg::Ok);
   EXPECT_EQ(rig.Events(), before);
@@ -92,8 +75,8 @@ TEST(UpdateDataTest, AfterYesThePageStartHoldsAnEventPerDisplayedPort) {
 
 TEST(UpdateDataTest, ACommitThatDoesNotFitChangesNothing) {
   // Five new events and one removed do not fit in 10100 bytes.
-  TwoPorts rig("{Up}{CtrlPgDn}{Enter}q{Enter}");
-  rig.LeaveFree(10100);
+  TwoPorts rig("{Up}{CtrlPgDn}{Enter}q{Enter}", 50);
+  ASSERT_TRUE(rig.LeaveFree(10100));
   const std::string before = rig.Events();
   EXPECT_EQ(rig.Run(), Msg::NoMemoryData);
   EXPECT_EQ(rig.Events(), before);
@@ -151,7 +134,7 @@ TEST(AddPortsTest, NoMemoryForAPortGives135) {
 }
 
 TEST(DeletePortsTest, DeletingTheCurrentPortMakesTheFirstCurrent) {
-  TwoPorts rig("d{Enter}{Esc}q");
+  TwoPorts rig("d{Enter}{Esc}q", 50);
   EXPECT_EQ(rig.Run(), Msg::Ok);
   EXPECT_EQ(rig.ctx.store.PortCount(), 1);
   EXPECT_EQ(rig.ctx.store.CurrentPort()->Name, "01");
@@ -176,13 +159,13 @@ TEST(DeletePortsTest, DeletingTheLastPortEmptiesTheData) {
 
 TEST(SetMaxTimeTest, EntriesOutOfRangeAreRefused) {
   for (const char* entry : {"99000001", "12a", "-5"}) {
-    TwoPorts rig(std::string("m") + entry + "{Enter}");
+    TwoPorts rig(std::string("m") + entry + "{Enter}", 50);
     EXPECT_FALSE(rig.Run());
     EXPECT_EQ(rig.g.MaxTime, 5000) << entry;
     EXPECT_EQ(MessageField(rig.Screen()), MessageShowing("Invalid Max time - max. 99 000 000 us"))
         << entry;
   }
-  TwoPorts top("m99000000{Enter}");
+  TwoPorts top("m99000000{Enter}", 50);
   EXPECT_FALSE(top.Run());
   EXPECT_EQ(top.g.MaxTime, 99000000);
   EXPECT_EQ(top.Events(),
@@ -190,7 +173,7 @@ TEST(SetMaxTimeTest, EntriesOutOfRangeAreRefused) {
 }
 
 TEST(SetMaxTimeTest, ShorteningAsksAndCutsEveryPort) {
-  TwoPorts no("m300{Enter}{Down}{Enter}");
+  TwoPorts no("m300{Enter}{Down}{Enter}", 50);
   const std::string before = no.Events();
   EXPECT_FALSE(no.Run());
   EXPECT_TRUE(ShowsDialogTitle(no.Shot(5), "Are You sure to delete data?"));
@@ -207,13 +190,13 @@ TEST(SetMaxTimeTest, ShorteningAsksAndCutsEveryPort) {
 }
 
 TEST(SetMaxTimeTest, TheSameValueReplacesTheEndOfDataAndCountsAsAChange) {
-  TwoPorts rig("m5000{Enter}m5000{Enter}");
+  TwoPorts rig("m5000{Enter}m5000{Enter}", 50);
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.Events(),
             std::string(Initial) + " | 400 01 1 | 5000 00 128 | 5000 00 128 END OF DATA");
   // Leaving compacts the repeated value away; the change of the max time
   // makes the data modified.
-  TwoPorts leaves("m5000{Enter}q");
+  TwoPorts leaves("m5000{Enter}q", 50);
   EXPECT_EQ(leaves.Run(), Msg::Ok);
   EXPECT_EQ(leaves.g.MaxTime, 5000);
   EXPECT_TRUE(leaves.g.Modified);

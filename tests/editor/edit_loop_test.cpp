@@ -15,6 +15,7 @@ using testing::MessageShowing;
 using testing::ShowsChangeMode;
 using testing::ShowsDialogTitle;
 using testing::TraceColour;
+using testing::TwoPorts;
 
 constexpr const char* UpdateQuestion = "Update data ?";
 
@@ -25,24 +26,8 @@ int GridValueAt(const EditRig& rig, int step) {
   return value;
 }
 
-// Ports 00 (value 0 from time 0) and 01 (value 0 up to 400, then 1), data
-// up to 5000 us; page 0 at 10 us is on display.
-struct TwoPorts : EditRig {
-  explicit TwoPorts(std::string_view keys, std::int32_t cursor = 100,
-                    std::uint64_t heapSize = DefaultHeapSize)
-      : EditRig(keys, heapSize) {
-    Port("00");
-    Port("01");
-    Event("00", 0, 0);
-    Event("01", 0, 0);
-    Event("01", 400, 1);
-    Event("00", 5000, 0x80);
-    Show(cursor);
-  }
-};
-
 TEST(EditLoopTest, EntryShowsLocalThePaletteAndTheSelectedRow) {
-  TwoPorts rig("");
+  TwoPorts rig("", 100);
   EXPECT_FALSE(rig.Run());
   const auto& s = rig.Shot(0);
   EXPECT_TRUE(ShowsChangeMode(s, "Local"));
@@ -55,7 +40,7 @@ TEST(EditLoopTest, EntryShowsLocalThePaletteAndTheSelectedRow) {
 }
 
 TEST(EditLoopTest, LeavingWithoutChangesAsksNothingAndRestoresTheView) {
-  TwoPorts rig("{Right}{Tab}{Left}q{Right}");
+  TwoPorts rig("{Right}{Tab}{Left}q{Right}", 100);
   const auto palette = rig.screen.Palette();
   EXPECT_EQ(rig.Run(), Msg::Ok);
   EXPECT_FALSE(rig.g.EditMode);
@@ -68,19 +53,19 @@ TEST(EditLoopTest, LeavingWithoutChangesAsksNothingAndRestoresTheView) {
 }
 
 TEST(EditLoopTest, LowerCaseQAndHWorkAndPgDnDoesNotLeave) {
-  TwoPorts rig("h{Esc}{PgDn}{PgDn}");
+  TwoPorts rig("h{Esc}{PgDn}{PgDn}", 100);
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.g.EditRow, 2);
   EXPECT_TRUE(rig.g.EditMode);
   // After the help the edit screen is back, the selected row still marked.
   EXPECT_EQ(TraceColour(rig.Screen(), 2, 5, false), 12);
 
-  TwoPorts quits("q");
+  TwoPorts quits("q", 100);
   EXPECT_EQ(quits.Run(), Msg::Ok);
 }
 
 TEST(EditLoopTest, HelpShowsTheEditedGridAgain) {
-  TwoPorts rig("{Ins}{Up}h{Esc}");
+  TwoPorts rig("{Ins}{Up}h{Esc}", 100);
   EXPECT_FALSE(rig.Run());
   // Bit 0 of 00 set from step 10 to the end of the page, unsaved.
   EXPECT_EQ(TraceColour(rig.Screen(), 0, 100, true), 12);
@@ -99,7 +84,7 @@ TEST(EditLoopTest, RowStepsFollowTheHighBitsAndTheSecondPort) {
       {"{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgUp}", 7},
   };
   for (const Case& c : cases) {
-    TwoPorts rig(c.keys);
+    TwoPorts rig(c.keys, 100);
     EXPECT_FALSE(rig.Run());
     EXPECT_EQ(rig.g.EditRow, c.row) << c.keys;
   }
@@ -112,7 +97,7 @@ TEST(EditLoopTest, RowStepsFollowTheHighBitsAndTheSecondPort) {
 }
 
 TEST(EditLoopTest, LocalUpBeforeTheMaxTimeIsAOneStepPulse) {
-  TwoPorts rig("{Up}q{Enter}");
+  TwoPorts rig("{Up}q{Enter}", 100);
   ASSERT_EQ(rig.Run(), Msg::Ok);
   EXPECT_TRUE(ShowsDialogTitle(rig.Shot(2), UpdateQuestion));
   EXPECT_EQ(rig.Events(),
@@ -122,7 +107,7 @@ TEST(EditLoopTest, LocalUpBeforeTheMaxTimeIsAOneStepPulse) {
 }
 
 TEST(EditLoopTest, LocalUpMovesTheCursorOneStep) {
-  TwoPorts rig("{Up}");
+  TwoPorts rig("{Up}", 100);
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[10][0], 1);
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[11][0], 0);
@@ -141,7 +126,7 @@ TEST(EditLoopTest, UpOnABitAlreadySetOnlyMovesButStillAsks) {
 
 TEST(EditLoopTest, ContinualUpRunsToTheNextChangeOfTheBit) {
   // Row 8 (bit 0 of 01) is low up to step 39 and high from 40.
-  TwoPorts rig("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Ins}{Up}");
+  TwoPorts rig("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Ins}{Up}", 100);
   EXPECT_FALSE(rig.Run());
   EXPECT_TRUE(ShowsChangeMode(rig.Screen(), "Continual"));
   for (int k = 10; k < 40; ++k) EXPECT_EQ(rig.ctx.diagram.LevelGrid[k][8], 1) << k;
@@ -228,7 +213,7 @@ TEST(EditLoopTest, PortValueEntries) {
       {"*{Down}{Enter}1FF{Enter}", false, 0},
   };
   for (const Case& c : cases) {
-    TwoPorts rig(c.keys);
+    TwoPorts rig(c.keys, 100);
     EXPECT_FALSE(rig.Run());
     EXPECT_EQ(rig.g.GridChanged, c.accepted) << c.keys;
     EXPECT_EQ(GridValueAt(rig, 10), c.value) << c.keys;
@@ -237,7 +222,7 @@ TEST(EditLoopTest, PortValueEntries) {
     }
     EXPECT_EQ(GridValueAt(rig, 11), 0) << c.keys;  // Local: the cursor step only
   }
-  TwoPorts esc("*{Esc}");
+  TwoPorts esc("*{Esc}", 100);
   EXPECT_FALSE(esc.Run());
   EXPECT_EQ(esc.g.LastMessage, "Operation aborted ... ");
 }

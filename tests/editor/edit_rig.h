@@ -67,6 +67,23 @@ struct EditRig : ScreenRig {
   GlobalState& g;
 };
 
+// Ports 00 (value 0 from time 0, 80 at 5000) and 01 (value 0, 1 from 400),
+// data up to 5000 us; page 0 at 10 us on display with the cursor at `cursor`.
+struct TwoPorts : EditRig {
+  TwoPorts(std::string_view keys, std::int32_t cursor, std::uint64_t heapSize = DefaultHeapSize)
+      : EditRig(keys, heapSize) {
+    Port("00");
+    Port("01");
+    Event("00", 0, 0);
+    Event("01", 0, 0);
+    Event("01", 400, 1);
+    Event("00", 5000, 0x80);
+    Show(cursor);
+  }
+  // Leaves only `free` bytes of the heap.
+  bool LeaveFree(std::uint64_t free) { return heap.Allocate(heap.LargestFreeBlock() - free); }
+};
+
 // The title of a pop-up menu or line input at (100, 100) is on the screen.
 inline bool ShowsDialogTitle(const Pixels& s, std::string_view title, int x = 100, int y = 100) {
   const int right = x + 8 + 8 * static_cast<int>(title.size()) - 1;
