@@ -1,5 +1,6 @@
-// The program over a generated example for the loop benchmarks: the file
-// read as the Load command reads it, and the loops run over key scripts.
+// The program over a generated example for the loop benchmarks: the test
+// rig with the file read as the Load command reads it, and the view loop run
+// over key scripts.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,40 +12,19 @@
 
 #include "../tools/gen_hs/bench_files.h"
 #include "core/context.h"
-#include "core/startup.h"
 #include "display/diagram.h"
-#include "display/screen_frame.h"
 #include "files/load_listener.h"
-#include "platform/file_system.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
 #include "platform/key_script.h"
-#include "platform/surface.h"
+#include "support/test_rig.h"
 #include "view/view_loop.h"
 
 namespace tamrix::bench {
 
-// Hands the keys of the script set last to the loop; the Context keeps one
-// keyboard while the scripts change from run to run.
-class SwappableKeyboard : public Keyboard {
- public:
-  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
-  int ReadKey() override { return inner_->ReadKey(); }
-  int ReadNext() override { return inner_->ReadNext(); }
-  int PollKey() override { return inner_->PollKey(); }
-
- private:
-  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
-};
-
 struct LoadedProgram {
   explicit LoadedProgram(std::int64_t eventLines)
       : lines(eventLines),
-        files(MakeHostFileSystem()),
-        ctx(Platform{screen, keyboard, display, *files, heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
+        rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}),
+        ctx(rig.ctx) {
     Load();
   }
 
@@ -55,7 +35,6 @@ struct LoadedProgram {
     std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
     loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
     readerClock = ctx.g.ClockIndex;
-    ctx.g.Modified = false;
     RefreshDiagram(ctx, true);
   }
 
@@ -70,7 +49,7 @@ struct LoadedProgram {
 
   // One run of the view loop over the keys; it ends when they run out.
   void Press(const KeyScript& keys) {
-    keyboard.Set(keys);
+    rig.keyboard.SetScript(keys);
     try {
       ViewLoop(ctx);
     } catch (const ScriptExhausted&) {
@@ -78,12 +57,8 @@ struct LoadedProgram {
   }
 
   std::int64_t lines;
-  Surface screen;
-  SwappableKeyboard keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap{std::uint64_t{4} << 30};
-  Context ctx;
+  testing::TestRig rig;
+  Context& ctx;
   bool loaded = false;
   std::uint8_t readerClock = 0;
 };

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "editor/edit_commands.h"
 #include "widgets/popup_menu.h"
@@ -39,7 +40,7 @@ MessageCode AddPorts(Context& ctx, EditState& state) {
       const std::string name = ByteToHex(static_cast<std::uint8_t>(n));
       if (!HasPort(store, name)) ctx.menu.AddMenuItem(name);
     }
-    PopupMenu(ctx, 6, "Select port to add:", 100, 100);
+    PopupMenu(ctx, 6, "Select port to add:", Geometry::QuestionX, Geometry::QuestionY);
     if (!ctx.menu.HasCursor()) break;
     store.AddPort(ctx.menu.CursorText());
     if (g.OutOfMemory) break;

@@ -1,6 +1,7 @@
 // D: deletes the ports the user picks, with all their events.
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "editor/edit_commands.h"
 #include "widgets/popup_menu.h"
@@ -20,7 +21,7 @@ MessageCode DeletePorts(Context& ctx, EditState& state) {
   while (store.EventCount() > 0 && store.PortCount() > 0) {
     ctx.menu.FreeMenuItems();
     for (int i = 0; i < store.PortCount(); ++i) ctx.menu.AddMenuItem(store.PortAt(i).Name);
-    PopupMenu(ctx, 6, "Select port to delete:", 100, 100);
+    PopupMenu(ctx, 6, "Select port to delete:", Geometry::QuestionX, Geometry::QuestionY);
     if (!ctx.menu.HasCursor()) break;
     const std::string name = ctx.menu.CursorText();
     ctx.menu.FreeMenuItems();

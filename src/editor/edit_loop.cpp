@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/cursor_moves.h"
 #include "display/diagram.h"
 #include "display/help_screen.h"
@@ -33,8 +34,10 @@ constexpr std::string_view MenuMask =
     "\xDB\xDB\xDB";
 
 void DrawChangeMode(Context& ctx, const EditState& state) {
-  WriteText(ctx, 8, 6, std::string(10, SolidBlock), ctx.g.Colours.BarColour);
-  WriteText(ctx, 8, 6, state.Continual ? "Continual" : "Local", ctx.g.Colours.ValueColour);
+  WriteText(ctx, Geometry::CharWidth, Geometry::MenuTextY, std::string(10, SolidBlock),
+            ctx.g.Colours.BarColour);
+  WriteText(ctx, Geometry::CharWidth, Geometry::MenuTextY, state.Continual ? "Continual" : "Local",
+            ctx.g.Colours.ValueColour);
 }
 
 void SwitchMenu(Context& ctx, std::string_view text) {

@@ -2,6 +2,7 @@
 // copy.
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "editor/edit_commands.h"
 #include "widgets/line_input.h"
 
@@ -18,7 +19,8 @@ MessageCode EditRemark(Context& ctx) {
 
   // The remark of a port's initial event stays as it is.
   if (!(slot == "INIT" && g.CursorTime == 0)) {
-    slot = LineInput(ctx, slot, "Edit REM for port " + port.Name, 16, 100, 100);
+    slot = LineInput(ctx, slot, "Edit REM for port " + port.Name, 16, Geometry::QuestionX,
+                     Geometry::QuestionY);
   }
   g.GridChanged = true;
   return Msg::Ok;

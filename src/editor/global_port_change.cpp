@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "editor/edit_commands.h"
 #include "editor/edit_grid.h"
@@ -16,12 +17,14 @@ namespace {
 // text (also after Esc) is no number in either format.
 std::optional<std::uint8_t> ReadPortValue(Context& ctx, bool decimal) {
   if (decimal) {
-    const std::string text = LineInput(ctx, "", "Enter Port Value (0..255):", 3, 50, 50);
+    const std::string text = LineInput(ctx, "", "Enter Port Value (0..255):", 3,
+                                       Geometry::PortValueInputX, Geometry::PortValueInputY);
     const DecimalResult r = DecimalToNumber(text);
     if (text.empty() || r.errorPosition != 0 || r.value < 0 || r.value > 255) return std::nullopt;
     return static_cast<std::uint8_t>(r.value);
   }
-  const std::string text = LineInput(ctx, "", "Enter Port Value (00 .. FF):", 3, 50, 50);
+  const std::string text = LineInput(ctx, "", "Enter Port Value (00 .. FF):", 3,
+                                     Geometry::PortValueInputX, Geometry::PortValueInputY);
   const WordResult r = HexToNumber(text);
   if (text.empty() || r.errorPosition != 0 || r.value > 255) return std::nullopt;
   return static_cast<std::uint8_t>(r.value);
@@ -37,7 +40,7 @@ MessageCode GlobalPortChange(Context& ctx, const EditState& state) {
   ctx.menu.FreeMenuItems();
   ctx.menu.AddMenuItem("Decimal value");
   ctx.menu.AddMenuItem("Hex value");
-  PopupMenu(ctx, 2, "Select input format: ", 100, 100);
+  PopupMenu(ctx, 2, "Select input format: ", Geometry::QuestionX, Geometry::QuestionY);
   if (!ctx.menu.HasCursor()) return Msg::Aborted;
   const bool decimal = ctx.menu.CursorText() == "Decimal value";
   ctx.menu.FreeMenuItems();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "editor/edit_commands.h"
 #include "widgets/line_input.h"
@@ -30,8 +31,9 @@ MessageCode SetMaxTime(Context& ctx, EditState& state) {
     return Msg::NoMemoryData;
   }
 
-  const std::string text = LineInput(
-      ctx, "", "Enter new Max time (last " + std::to_string(g.MaxTime) + "):", 12, 100, 100);
+  const std::string text =
+      LineInput(ctx, "", "Enter new Max time (last " + std::to_string(g.MaxTime) + "):", 12,
+                Geometry::QuestionX, Geometry::QuestionY);
   if (text.empty()) return Msg::Ok;
   const DecimalResult entry = DecimalToNumber(text);
   // A negative time would remove the initial events with everything else.

@@ -9,11 +9,8 @@
 #include <random>
 #include <string>
 
-#include "core/startup.h"
 #include "core/store_test_helpers.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -21,13 +18,8 @@ namespace {
 const std::vector<std::string> Names = {"00", "01", "02"};
 
 struct Program {
-  Program() {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
-  }
-  testing::TestContext tc;
-  Context& ctx = tc.ctx;
+  testing::TestRig rig{"", {.startScreen = true}};
+  Context& ctx = rig.ctx;
 };
 
 void ExpectSameStore(const Context& a, const Context& b, const std::string& where) {

@@ -28,47 +28,47 @@ int GridValueAt(const EditRig& rig, int step) {
 
 TEST(EditLoopTest, EntryShowsLocalThePaletteAndTheSelectedRow) {
   TwoPorts rig("", 100);
-  EXPECT_FALSE(rig.Run());
+  EXPECT_FALSE(rig.RunEdit());
   const auto& s = rig.Shot(0);
   EXPECT_TRUE(ShowsChangeMode(s, "Local"));
   EXPECT_EQ(rig.screen.GetPalette(1), 24);
   EXPECT_TRUE(rig.g.EditMode);
   EXPECT_EQ(rig.g.EditRow, 0);
-  EXPECT_EQ(TraceColour(s, 0, 5, false), 12);  // the selected row in AlertColour
-  EXPECT_EQ(TraceColour(s, 1, 5, false), 7);   // the others in GridColour
-  EXPECT_EQ(TraceColour(s, 8, 5, false), 7);
+  EXPECT_EQ(TraceColour(s, 0, 5, false), Colour::LightRed);   // the selected row: AlertColour
+  EXPECT_EQ(TraceColour(s, 1, 5, false), Colour::LightGray);  // the others: GridColour
+  EXPECT_EQ(TraceColour(s, 8, 5, false), Colour::LightGray);
 }
 
 TEST(EditLoopTest, LeavingWithoutChangesAsksNothingAndRestoresTheView) {
   TwoPorts rig("{Right}{Tab}{Left}q{Right}", 100);
   const auto palette = rig.screen.Palette();
-  EXPECT_EQ(rig.Run(), Msg::Ok);
+  EXPECT_EQ(rig.RunEdit(), Msg::Ok);
   EXPECT_FALSE(rig.g.EditMode);
   EXPECT_EQ(rig.g.EditRow, 16);
   EXPECT_EQ(rig.screen.Palette(), palette);
   // The four keys only: no question was read.
   EXPECT_EQ(rig.Reads(), 4u);
-  EXPECT_EQ(TraceColour(rig.Screen(), 0, 50, false), 15);
+  EXPECT_EQ(TraceColour(rig.Screen(), 0, 50, false), Colour::White);
   EXPECT_FALSE(rig.g.Modified);
 }
 
 TEST(EditLoopTest, LowerCaseQAndHWorkAndPgDnDoesNotLeave) {
   TwoPorts rig("h{Esc}{PgDn}{PgDn}", 100);
-  EXPECT_FALSE(rig.Run());
+  EXPECT_FALSE(rig.RunEdit());
   EXPECT_EQ(rig.g.EditRow, 2);
   EXPECT_TRUE(rig.g.EditMode);
   // After the help the edit screen is back, the selected row still marked.
-  EXPECT_EQ(TraceColour(rig.Screen(), 2, 5, false), 12);
+  EXPECT_EQ(TraceColour(rig.Screen(), 2, 5, false), Colour::LightRed);
 
   TwoPorts quits("q", 100);
-  EXPECT_EQ(quits.Run(), Msg::Ok);
+  EXPECT_EQ(quits.RunEdit(), Msg::Ok);
 }
 
 TEST(EditLoopTest, HelpShowsTheEditedGridAgain) {
   TwoPorts rig("{Ins}{Up}h{Esc}", 100);
-  EXPECT_FALSE(rig.Run());
+  EXPECT_FALSE(rig.RunEdit());
   // Bit 0 of 00 set from step 10 to the end of the page, unsaved.
-  EXPECT_EQ(TraceColour(rig.Screen(), 0, 100, true), 12);
+  EXPECT_EQ(TraceColour(rig.Screen(), 0, 100, true), Colour::LightRed);
   EXPECT_TRUE(rig.g.GridChanged);
 }
 
@@ -85,20 +85,20 @@ TEST(EditLoopTest, RowStepsFollowTheHighBitsAndTheSecondPort) {
   };
   for (const Case& c : cases) {
     TwoPorts rig(c.keys, 100);
-    EXPECT_FALSE(rig.Run());
+    EXPECT_FALSE(rig.RunEdit());
     EXPECT_EQ(rig.g.EditRow, c.row) << c.keys;
   }
   // Without a second port the highest bit is the last row.
   EditRig single("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}");
   single.Port("00");
   single.Show(0, 1000);
-  EXPECT_FALSE(single.Run());
+  EXPECT_FALSE(single.RunEdit());
   EXPECT_EQ(single.g.EditRow, 7);
 }
 
 TEST(EditLoopTest, LocalUpBeforeTheMaxTimeIsAOneStepPulse) {
   TwoPorts rig("{Up}q{Enter}", 100);
-  ASSERT_EQ(rig.Run(), Msg::Ok);
+  ASSERT_EQ(rig.RunEdit(), Msg::Ok);
   EXPECT_TRUE(ShowsDialogTitle(rig.Shot(2), UpdateQuestion));
   EXPECT_EQ(rig.Events(),
             "0 01 255 INIT | 0 00 255 INIT | 0 00 0 | 0 01 0 | 100 00 1 | 110 00 0 | 400 01 1 | "
@@ -108,7 +108,7 @@ TEST(EditLoopTest, LocalUpBeforeTheMaxTimeIsAOneStepPulse) {
 
 TEST(EditLoopTest, LocalUpMovesTheCursorOneStep) {
   TwoPorts rig("{Up}", 100);
-  EXPECT_FALSE(rig.Run());
+  EXPECT_FALSE(rig.RunEdit());
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[10][0], 1);
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[11][0], 0);
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[9][0], 0);
@@ -118,7 +118,7 @@ TEST(EditLoopTest, LocalUpMovesTheCursorOneStep) {
 TEST(EditLoopTest, UpOnABitAlreadySetOnlyMovesButStillAsks) {
   TwoPorts rig("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Up}q{Down}{Enter}", 400);
   // Row 8 is bit 0 of 01, high from step 40.
-  ASSERT_EQ(rig.Run(), Msg::Ok);
+  ASSERT_EQ(rig.RunEdit(), Msg::Ok);
   EXPECT_EQ(rig.g.CursorTime, 410);
   EXPECT_TRUE(ShowsDialogTitle(rig.Shot(rig.Reads() - 2), UpdateQuestion));
   EXPECT_FALSE(rig.g.Modified);  // "No"
@@ -127,7 +127,7 @@ TEST(EditLoopTest, UpOnABitAlreadySetOnlyMovesButStillAsks) {
 TEST(EditLoopTest, ContinualUpRunsToTheNextChangeOfTheBit) {
   // Row 8 (bit 0 of 01) is low up to step 39 and high from 40.
   TwoPorts rig("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Ins}{Up}", 100);
-  EXPECT_FALSE(rig.Run());
+  EXPECT_FALSE(rig.RunEdit());
   EXPECT_TRUE(ShowsChangeMode(rig.Screen(), "Continual"));
   for (int k = 10; k < 40; ++k) EXPECT_EQ(rig.ctx.diagram.LevelGrid[k][8], 1) << k;
   EXPECT_EQ(rig.ctx.diagram.LevelGrid[9][8], 0);
@@ -140,7 +140,7 @@ TEST(EditLoopTest, AtOrAfterTheMaxTimeABitHoldsToThePageEnd) {
     rig.Port("00");
     rig.Event("00", 0, 0);
     rig.Show(1200, 1000);  // step 120, after the max time at step 100
-    EXPECT_FALSE(rig.Run());
+    EXPECT_FALSE(rig.RunEdit());
     for (int k = 120; k < StepsPerPage; ++k) EXPECT_EQ(rig.ctx.diagram.LevelGrid[k][0], 1) << k;
     EXPECT_EQ(rig.ctx.diagram.LevelGrid[119][0], 0);
   }
@@ -148,31 +148,31 @@ TEST(EditLoopTest, AtOrAfterTheMaxTimeABitHoldsToThePageEnd) {
 
 TEST(EditLoopTest, AtStep249TheModeIsContinualAndInsStopsAt248) {
   TwoPorts at249("{End}", 0);
-  EXPECT_FALSE(at249.Run());
+  EXPECT_FALSE(at249.RunEdit());
   EXPECT_EQ(at249.g.CursorStep, 249);
   EXPECT_TRUE(ShowsChangeMode(at249.Shot(1), "Continual"));
 
   TwoPorts back("{End}{Left}", 0);
-  EXPECT_FALSE(back.Run());
+  EXPECT_FALSE(back.RunEdit());
   EXPECT_TRUE(ShowsChangeMode(back.Shot(2), "Local"));
 
   TwoPorts ins248("{End}{Left}{Ins}", 0);
-  EXPECT_FALSE(ins248.Run());
+  EXPECT_FALSE(ins248.RunEdit());
   EXPECT_TRUE(ShowsChangeMode(ins248.Shot(3), "Local"));
 
   TwoPorts ins247("{End}{Left}{Left}{Ins}", 0);
-  EXPECT_FALSE(ins247.Run());
+  EXPECT_FALSE(ins247.RunEdit());
   EXPECT_TRUE(ShowsChangeMode(ins247.Shot(4), "Continual"));
 }
 
 TEST(EditLoopTest, CursorKeysNeverLeaveThePage) {
   TwoPorts right("{End}{Right}{Tab}", 0);
-  EXPECT_FALSE(right.Run());
+  EXPECT_FALSE(right.RunEdit());
   EXPECT_EQ(right.g.CursorTime, 2490);
   EXPECT_EQ(right.g.PageNumber, 0);
 
   TwoPorts left("{Home}{Left}{ShiftTab}{CtrlEnd}{CtrlRight}", 1000);
-  EXPECT_FALSE(left.Run());
+  EXPECT_FALSE(left.RunEdit());
   EXPECT_EQ(left.g.CursorTime, 0);
   EXPECT_EQ(left.g.PageNumber, 0);
   EXPECT_EQ(left.g.LastMessage, "Undefined command - please use Help");
@@ -194,7 +194,7 @@ TEST(EditLoopTest, PlusAndMinusFindTheChangesOfTheSelectedBit) {
   };
   for (const Case& c : cases) {
     TwoPorts rig(std::string("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}") + c.keys, c.from);
-    EXPECT_FALSE(rig.Run());
+    EXPECT_FALSE(rig.RunEdit());
     EXPECT_EQ(rig.g.CursorTime, c.to) << c.keys << " from " << c.from;
   }
 }
@@ -214,7 +214,7 @@ TEST(EditLoopTest, PortValueEntries) {
   };
   for (const Case& c : cases) {
     TwoPorts rig(c.keys, 100);
-    EXPECT_FALSE(rig.Run());
+    EXPECT_FALSE(rig.RunEdit());
     EXPECT_EQ(rig.g.GridChanged, c.accepted) << c.keys;
     EXPECT_EQ(GridValueAt(rig, 10), c.value) << c.keys;
     if (!c.accepted) {
@@ -223,7 +223,7 @@ TEST(EditLoopTest, PortValueEntries) {
     EXPECT_EQ(GridValueAt(rig, 11), 0) << c.keys;  // Local: the cursor step only
   }
   TwoPorts esc("*{Esc}", 100);
-  EXPECT_FALSE(esc.Run());
+  EXPECT_FALSE(esc.RunEdit());
   EXPECT_EQ(esc.g.LastMessage, "Operation aborted ... ");
 }
 

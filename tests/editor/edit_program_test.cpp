@@ -9,6 +9,7 @@
 #include "platform/png_image.h"
 #include "platform/surface.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
@@ -20,10 +21,10 @@ using testing::TraceColour;
 
 // A work directory with the two-port stimulus: P00 from 0 (0F at 1000, bit
 // 7 at 4000), P01 A5 at 2500; the reader picks 20 us, so 4000 is step 200.
-std::string WorkDir() {
-  const std::string dir = testing::MakeTempDir();
+testing::TempDir WorkDir() {
+  testing::TempDir dir;
   const std::string fixture = std::string(TAMRIX_TEST_DIR) + "/view/fixtures/RUN1.HSI";
-  testing::WriteFileBytes(dir + "/RUN1.HSI", testing::ReadFileBytes(fixture));
+  dir.Write("RUN1.HSI", testing::ReadFileBytes(fixture));
   return dir;
 }
 
@@ -56,7 +57,8 @@ std::string Saved(const std::string& dir, const std::string& keysBeforeSave,
 }
 
 TEST(EditProgramTest, LocalAndContinualBitsBeforeAndAfterTheMaxTime) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   // Local Up on bit 0 at step 10; Continual Up on bit 1 at step 11 (runs to
   // the 0F at step 50); Down on bit 1 at the max time (to the page end).
   const std::string shot = dir + "/edit.png";
@@ -69,12 +71,13 @@ TEST(EditProgramTest, LocalAndContinualBitsBeforeAndAfterTheMaxTime) {
   const PngPicture edit = Picture(shot);
   EXPECT_TRUE(ShowsChangeMode(edit.indices, "Continual"));
   EXPECT_EQ(edit.palette[1], EgaColour(24));
-  EXPECT_EQ(TraceColour(edit.indices, 1, 100, true), 12);  // bit 1 selected
-  EXPECT_EQ(TraceColour(edit.indices, 0, 100, true), 7);
+  EXPECT_EQ(TraceColour(edit.indices, 1, 100, true), Colour::LightRed);  // bit 1 selected
+  EXPECT_EQ(TraceColour(edit.indices, 0, 100, true), Colour::LightGray);
 }
 
 TEST(EditProgramTest, NoAndLeavingWithoutChangesWriteTheFileAsItWas) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   const std::string unchanged = Saved(dir, "");
   ASSERT_FALSE(unchanged.empty());
   EXPECT_EQ(Saved(dir, "e{Up}q{Down}{Enter}"), unchanged);
@@ -84,11 +87,12 @@ TEST(EditProgramTest, NoAndLeavingWithoutChangesWriteTheFileAsItWas) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const PngPicture view = Picture(after);
   EXPECT_EQ(view.palette[1], EgaColour(DefaultPalette[1]));
-  EXPECT_EQ(TraceColour(view.indices, 0, 100, true), 15);
+  EXPECT_EQ(TraceColour(view.indices, 0, 100, true), Colour::White);
 }
 
 TEST(EditProgramTest, PortValueAndRemarkAreWrittenWhereTheValueChanges) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   // Step 5: * 33 (hex) Local, with a remark; step 6 keeps the old value, so
   // the commit writes 33 at 100 and 00 at 120.
   const std::string file =
@@ -101,27 +105,27 @@ TEST(EditProgramTest, PortValueAndRemarkAreWrittenWhereTheValueChanges) {
 }
 
 TEST(EditProgramTest, AddDeleteAndMaxTime) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   // A adds 02; D deletes 01; M cuts the data at 3000.
   const std::string file = Saved(dir, "ea{Enter}{Esc}d{Down}{Enter}{Esc}m3000{Enter}{Enter}q");
   EXPECT_EQ(file, "0\tP00\t00\t;START\r\n1000\tP00\t0F\r\n;@P00\tINPUT\r\n");
 }
 
 TEST(EditProgramTest, AfterTheMaxTimeAloneQuittingAsksToSave) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   const std::string asked = dir + "/asked.png";
   const testing::ProgramResult run =
       RunOnFixture(dir, "em5000{Enter}qq{Shot " + asked + "}{Down}{Enter}");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  const PngPicture picture = Picture(asked);
-  const std::string title = "File has been modified, save it ?";
-  const int right = 108 + 8 * static_cast<int>(title.size()) - 1;
-  EXPECT_EQ(testing::Region(picture.indices, 108, 110, right, 117),
-            testing::TextOn(108, 110, right, 117, 108, 110, title, 10, 0));
+  EXPECT_TRUE(
+      testing::ShowsDialogTitle(Picture(asked).indices, "File has been modified, save it ?"));
 }
 
 TEST(EditProgramTest, ACommitThatDoesNotFitLeavesTheFileAndShows136) {
-  const std::string dir = WorkDir();
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
   const std::string unchanged = Saved(dir, "");
   // 344 bytes of records after the load: 10100 bytes stay free, too few for
   // the six events of the commit beside the three it removes.

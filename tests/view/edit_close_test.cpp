@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "view/view_loop.h"
-#include "widgets/screen_rig.h"
+#include "core/screen_geometry.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -19,60 +16,33 @@ using testing::Pixels;
 using testing::Region;
 using testing::TextOn;
 
-// Keeps the screen of every waiting read, and asks for a close before the
-// reads whose numbers (from 1) are listed.
-struct ClosingKeyboard : Keyboard {
-  ClosingKeyboard(std::string_view keys, const Surface& s, std::vector<int> at)
-      : inner(testing::ScriptOrThrow(keys)), screen(s), closes(std::move(at)) {}
-  int ReadKey() override {
-    ++reads;
-    for (int n : closes) {
-      if (n == reads) inner.RequestClose();
-    }
-    shots.push_back(testing::ScreenPixels(screen));
-    return inner.ReadKey();
-  }
-  int ReadNext() override { return inner.ReadNext(); }
-  int PollKey() override { return inner.PollKey(); }
-  ScriptKeyboard inner;
-  const Surface& screen;
-  std::vector<int> closes;
-  int reads = 0;
-  std::vector<Pixels> shots;
-};
-
-struct CloseRig {
+// One port, value 0 from time 0, data up to 5000 us at 10 us; the keyboard
+// keeps the screen of every read and asks for a close before the reads
+// whose numbers (from 1) are listed.
+struct CloseRig : testing::TestRig {
   CloseRig(std::string_view keys, std::vector<int> closes)
-      : keyboard(keys, tc.screen, std::move(closes)),
-        ctx(Platform{tc.screen, keyboard, tc.display, *tc.files, tc.heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
-    ctx.store.AddPort("00");
-    ctx.store.InsertEvent("00", 0, 0, NoRemarkMark);
+      : TestRig(keys, {.keepShots = true, .startScreen = true}) {
+    keyboard.onRead = [this, closes] {
+      for (int n : closes) {
+        if (n == keyboard.reads + 1) keyboard.RequestClose();
+      }
+    };
+    Port("00");
+    Event("00", 0, 0);
     ctx.store.CompactEvents();
-    ctx.g.MaxTime = 5000;
-    ctx.g.ClockIndex = 4;
-    ctx.g.CursorTime = 100;
-    ctx.store.FirstPort();
-    RefreshDiagram(ctx, true);
+    g.MaxTime = 5000;
+    g.ClockIndex = 4;
+    g.CursorTime = 100;
+    Show();
   }
-  bool Run() {
-    try {
-      ViewLoop(ctx);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
-  }
-  testing::TestContext tc;
-  ClosingKeyboard keyboard;
-  Context ctx;
 };
 
 bool ShowsTitle(const Pixels& s, std::string_view title) {
-  const int right = 108 + 8 * static_cast<int>(title.size()) - 1;
-  return Region(s, 108, 110, right, 117) == TextOn(108, 110, right, 117, 108, 110, title, 10, 0);
+  const int x = Geometry::QuestionX + Geometry::CharWidth;
+  const int y = Geometry::QuestionY + 10;
+  const int right = x + Geometry::CharWidth * static_cast<int>(title.size()) - 1;
+  return Region(s, x, y, right, y + 7) ==
+         TextOn(x, y, right, y + 7, x, y, title, Colour::LightGreen, Colour::Black);
 }
 
 constexpr const char* Update = "Update data ?";
