@@ -175,6 +175,8 @@ void Store::DeleteEventsOf(std::string_view port) {
         removed += before - block.events.size();
         block.indexed = false;
         any = true;
+        // While the block is in the cache: its port positions anew.
+        if (!block.events.empty()) m.EnsureBlockIndex(block);
       }
     }
     if (any) {

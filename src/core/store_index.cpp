@@ -2,6 +2,7 @@
 // search by time over the blocks' last times and then in one block, and per
 // port the blocks that hold its events with, per block, its offsets.
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "core/global_state.h"
@@ -13,22 +14,29 @@ namespace tamrix {
 void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
   if (constBlock.indexed) return;
   auto& block = const_cast<EventBlock&>(constBlock);
+  // A counting sort by port: each port's slot found through a table for the
+  // usual small port numbers, by search for the others.
+  constexpr std::uint16_t NoSlot = 0xFFFF;
+  constexpr std::size_t Direct = 256;
+  std::array<std::uint16_t, Direct> slotOf;
+  slotOf.fill(NoSlot);
   block.spans.clear();
-  // Counted per port first (a block holds few ports), then placed.
-  std::vector<std::uint32_t> counts;
-  std::size_t last = 0;
-  for (const StoredEvent& e : block.events) {
-    if (last < block.spans.size() && block.spans[last].port == e.port) {
-      ++counts[last];
-      continue;
+  std::vector<std::uint16_t> slots(block.events.size());
+  std::vector<std::uint16_t> counts;
+  for (std::size_t offset = 0; offset < block.events.size(); ++offset) {
+    const std::uint16_t port = block.events[offset].port;
+    std::uint16_t slot = port < Direct ? slotOf[port] : NoSlot;
+    if (slot == NoSlot) {
+      slot = 0;
+      while (slot < block.spans.size() && block.spans[slot].port != port) ++slot;
+      if (slot == block.spans.size()) {
+        block.spans.push_back({port, 0, 0});
+        counts.push_back(0);
+      }
+      if (port < Direct) slotOf[port] = slot;
     }
-    last = 0;
-    while (last < block.spans.size() && block.spans[last].port != e.port) ++last;
-    if (last == block.spans.size()) {
-      block.spans.push_back({e.port, 0, 0});
-      counts.push_back(0);
-    }
-    ++counts[last];
+    slots[offset] = slot;
+    ++counts[slot];
   }
   std::uint16_t begin = 0;
   block.portMask = 0;
@@ -39,14 +47,8 @@ void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
     begin = static_cast<std::uint16_t>(begin + counts[i]);
   }
   block.byPort.resize(block.events.size());
-  last = 0;
-  for (std::size_t offset = 0; offset < block.events.size(); ++offset) {
-    const std::uint16_t port = block.events[offset].port;
-    if (block.spans[last].port != port) {
-      last = 0;
-      while (block.spans[last].port != port) ++last;
-    }
-    block.byPort[block.spans[last].end++] = static_cast<std::uint16_t>(offset);
+  for (std::size_t offset = 0; offset < slots.size(); ++offset) {
+    block.byPort[block.spans[slots[offset]].end++] = static_cast<std::uint16_t>(offset);
   }
   block.indexed = true;
 }

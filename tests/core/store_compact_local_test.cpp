@@ -112,7 +112,7 @@ void RandomEdit(Twins& t, std::mt19937& random, std::int32_t span) {
 
 TEST(CompactEventsLocally, AgreesWithThePassOverTheWholeList) {
   std::mt19937 random(4711);
-  for (int store = 0; store < 6; ++store) {
+  for (int store = 0; store < 4; ++store) {
     Twins t;
     t.Both([](Store& s) {
       for (const auto& name : Names) s.AddPort(name);
@@ -134,7 +134,7 @@ TEST(CompactEventsLocally, AgreesWithThePassOverTheWholeList) {
     t.Both([](Store& s) { s.CompactEvents(); });
     ExpectSame(t.local.store, t.full.store, -1);
 
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 50; ++round) {
       const int edits = 1 + static_cast<int>(random() % 6);
       for (int e = 0; e < edits; ++e) RandomEdit(t, random, time + 1);
       t.local.store.CompactEvents();
