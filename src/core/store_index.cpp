@@ -11,6 +11,51 @@
 
 namespace tamrix {
 
+namespace {
+
+// The first index in [first, last) whose value is not less than key (last
+// when there is none), for values ascending in the index. Branch-free, so
+// that the next probe's load does not wait for a mispredicted comparison.
+template <class Key, class At>
+std::size_t LowerBound(std::size_t first, std::size_t last, Key key, const At& at) {
+  std::size_t n = last - first;
+  if (n == 0) return first;
+  std::size_t base = first;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = at(base + half) < key ? base + half : base;
+    n -= half;
+  }
+  return base + (at(base) < key ? 1 : 0);
+}
+
+// LowerBound for ascending keys at once. All searches advance together, one
+// probe each per round, so that the memory loads of different keys overlap
+// instead of each waiting for the last: on events not yet in the caches that
+// is most of the cost.
+template <class Key, class At>
+void LowerBounds(std::size_t first, std::size_t last, std::span<const Key> keys,
+                 std::span<std::size_t> out, const At& at) {
+  if (keys.empty()) return;
+  const std::size_t lo = LowerBound(first, last, keys.front(), at);
+  const std::size_t hi = LowerBound(lo, last, keys.back(), at);
+  std::fill(out.begin(), out.end(), lo);
+  std::size_t n = hi - lo;
+  if (n == 0) return;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      out[k] = at(out[k] + half) < keys[k] ? out[k] + half : out[k];
+    }
+    n -= half;
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (at(out[k]) < keys[k]) ++out[k];
+  }
+}
+
+}  // namespace
+
 void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
   if (constBlock.indexed) return;
   auto& block = const_cast<EventBlock&>(constBlock);
@@ -87,8 +132,10 @@ EventPos Store::Impl::LastOfPortAtOrBefore(EventPos pos, std::uint32_t port) con
   const auto id = static_cast<std::uint16_t>(port);
   EnsureBlockIndex(blocks[p.block]);
   const std::span<const std::uint16_t> here = blocks[p.block].Offsets(id);
-  const auto after = std::upper_bound(here.begin(), here.end(), p.offset);
-  if (after != here.begin()) return starts[p.block] + *(after - 1);
+  // The first offset later than p.offset.
+  const std::size_t after = LowerBound(std::size_t{0}, here.size(), p.offset + 1,
+                                       [&](std::size_t i) { return std::size_t{here[i]}; });
+  if (after != 0) return starts[p.block] + here[after - 1];
   const auto next = std::lower_bound(list->begin(), list->end(), p.block);
   if (next == list->begin()) return NoEvent;
   const std::uint32_t b = *(next - 1);
@@ -102,8 +149,9 @@ EventPos Store::Impl::FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) con
   const auto id = static_cast<std::uint16_t>(port);
   EnsureBlockIndex(blocks[p.block]);
   const std::span<const std::uint16_t> here = blocks[p.block].Offsets(id);
-  const auto at = std::lower_bound(here.begin(), here.end(), p.offset);
-  if (at != here.end()) return starts[p.block] + *at;
+  const std::size_t at = LowerBound(std::size_t{0}, here.size(), p.offset,
+                                    [&](std::size_t i) { return std::size_t{here[i]}; });
+  if (at != here.size()) return starts[p.block] + here[at];
   const auto next = std::upper_bound(list->begin(), list->end(), p.block);
   if (next == list->end()) return NoEvent;
   return starts[*next] + blocks[*next].Offsets(id).front();
@@ -119,17 +167,41 @@ void Store::Impl::ResetIfEmpty() {
 
 EventPos Store::SeekTime(std::int32_t time) const {
   const Impl& m = *impl_;
-  const auto b = static_cast<std::size_t>(
-      std::lower_bound(m.lastTimes.begin(), m.lastTimes.end(), time) - m.lastTimes.begin());
+  const std::size_t b = LowerBound(std::size_t{0}, m.lastTimes.size(), time,
+                                   [&](std::size_t i) { return m.lastTimes[i]; });
   if (b == m.blocks.size()) return m.Size();
   const auto& events = m.blocks[b].events;
-  const auto at = std::lower_bound(events.begin(), events.end(), time,
-                                   [](const StoredEvent& e, std::int32_t t) { return e.time < t; });
-  return m.starts[b] + (at - events.begin());
+  return m.starts[b] +
+         static_cast<EventPos>(LowerBound(std::size_t{0}, events.size(), time,
+                                          [&](std::size_t i) { return events[i].time; }));
 }
 
 void Store::SeekTimes(std::span<const std::int32_t> times, std::span<EventPos> positions) const {
-  for (std::size_t k = 0; k < times.size(); ++k) positions[k] = SeekTime(times[k]);
+  const Impl& m = *impl_;
+  if (!std::is_sorted(times.begin(), times.end())) {
+    for (std::size_t k = 0; k < times.size(); ++k) positions[k] = SeekTime(times[k]);
+    return;
+  }
+  // Ascending times: the run of them that falls in one block is searched in
+  // that block all at once.
+  std::size_t b = 0;
+  std::array<std::size_t, StepsPerPage + 1> found{};
+  for (std::size_t k = 0; k < times.size();) {
+    while (b < m.blocks.size() && m.lastTimes[b] < times[k]) ++b;
+    if (b == m.blocks.size()) {
+      std::fill(positions.begin() + static_cast<std::ptrdiff_t>(k), positions.end(), m.Size());
+      return;
+    }
+    std::size_t end = k + 1;
+    while (end < times.size() && times[end] <= m.lastTimes[b] && end - k < found.size()) ++end;
+    const auto& events = m.blocks[b].events;
+    LowerBounds(std::size_t{0}, events.size(), times.subspan(k, end - k),
+                std::span(found).first(end - k), [&](std::size_t i) { return events[i].time; });
+    for (std::size_t j = k; j < end; ++j) {
+      positions[j] = m.starts[b] + static_cast<EventPos>(found[j - k]);
+    }
+    k = end;
+  }
 }
 
 EventPos Store::LastPortEventBefore(EventPos pos, std::string_view port) const {
@@ -142,8 +214,50 @@ EventPos Store::LastPortEventBefore(EventPos pos, std::string_view port) const {
 
 void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::string_view port,
                                  std::span<EventPos> events) const {
-  for (std::size_t k = 0; k < positions.size(); ++k) {
-    events[k] = LastPortEventBefore(positions[k], port);
+  const Impl& m = *impl_;
+  const std::uint32_t id = m.Size() == 0 ? InternTable::NoId : m.PortId(port);
+  const std::vector<std::uint32_t>* list = id == InternTable::NoId ? nullptr : m.BlocksOf(id);
+  if (list == nullptr || !std::is_sorted(positions.begin(), positions.end())) {
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      events[k] = LastPortEventBefore(positions[k], port);
+    }
+    return;
+  }
+  const auto portId = static_cast<std::uint16_t>(id);
+  // The run of positions whose last event before them falls in one block is
+  // searched in that block's offsets of the port all at once.
+  std::array<std::size_t, StepsPerPage + 1> keys{};
+  std::array<std::size_t, StepsPerPage + 1> found{};
+  for (std::size_t k = 0; k < positions.size();) {
+    const EventPos at = std::min(positions[k], m.Size()) - 1;  // at or before this
+    if (at < 0) {
+      events[k++] = NoEvent;
+      continue;
+    }
+    const std::size_t b = m.Locate(at).block;
+    const EventPos blockEnd = m.starts[b + 1];
+    std::size_t end = k;
+    while (end < positions.size() && end - k < keys.size() &&
+           std::min(positions[end], m.Size()) - 1 < blockEnd) {
+      keys[end - k] = static_cast<std::size_t>(std::min(positions[end], m.Size()) - m.starts[b]);
+      ++end;
+    }
+    m.EnsureBlockIndex(m.blocks[b]);
+    const std::span<const std::uint16_t> here = m.blocks[b].Offsets(portId);
+    // The port's last event before the block, for the keys with none in it.
+    EventPos before = NoEvent;
+    const auto previous = std::lower_bound(list->begin(), list->end(), b);
+    if (previous != list->begin()) {
+      const std::uint32_t pb = *(previous - 1);
+      before = m.starts[pb] + m.blocks[pb].Offsets(portId).back();
+    }
+    const std::size_t n = end - k;
+    LowerBounds(std::size_t{0}, here.size(), std::span<const std::size_t>(keys).first(n),
+                std::span(found).first(n), [&](std::size_t i) { return std::size_t{here[i]}; });
+    for (std::size_t j = 0; j < n; ++j) {
+      events[k + j] = found[j] == 0 ? before : m.starts[b] + here[found[j] - 1];
+    }
+    k = end;
   }
 }
 
