@@ -227,5 +227,21 @@ TEST(EditLoopTest, PortValueEntries) {
   EXPECT_EQ(esc.g.LastMessage, "Operation aborted ... ");
 }
 
+// 01 holds 0 from step 34 for 5 more steps (it is 1 from step 40).
+TEST(EditLoopTest, ContinualPortValueRunsWhileThePortKeepsItsValue) {
+  TwoPorts rig("{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Ins}*{Enter}7{Enter}", 340);
+  EXPECT_FALSE(rig.RunEdit());
+  const auto valueOf01 = [&](int step) {
+    int value = 0;
+    for (int bit = 0; bit < 8; ++bit) value |= rig.ctx.diagram.LevelGrid[step][8 + bit] << bit;
+    return value;
+  };
+  for (int k = 34; k < 40; ++k) EXPECT_EQ(valueOf01(k), 7) << k;
+  EXPECT_EQ(valueOf01(33), 0);
+  EXPECT_EQ(valueOf01(40), 1);
+  EXPECT_EQ(rig.g.CursorStep, 34);     // the cursor stays
+  EXPECT_EQ(GridValueAt(rig, 34), 0);  // 00 is untouched
+}
+
 }  // namespace
 }  // namespace tamrix
