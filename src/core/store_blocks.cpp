@@ -53,20 +53,11 @@ void Store::Impl::Renumber(std::size_t b) {
   if (lastBlock >= blocks.size()) lastBlock = 0;
 }
 
-void Store::Impl::Append(const StoredEvent& event) {
-  if (blocks.empty() || blocks.back().events.size() >= BlockEvents) {
-    blocks.emplace_back();
-    blocks.back().events.reserve(BlockEvents);
-    starts.push_back(starts.back());
-    lastTimes.push_back(event.time);
-  }
-  EventBlock& block = blocks.back();
-  block.events.push_back(event);
-  portBlocksFrom = std::min(portBlocksFrom, blocks.size() - 1);
-  block.indexed = false;
-  block.marked = true;
-  ++starts.back();
-  lastTimes.back() = event.time;
+void Store::Impl::StartBlock(std::int32_t time) {
+  blocks.emplace_back();
+  blocks.back().events.reserve(BlockEvents);
+  starts.push_back(starts.back());
+  lastTimes.push_back(time);
 }
 
 void Store::Impl::InsertAt(EventPos pos, const StoredEvent& event) {

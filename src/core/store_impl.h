@@ -120,8 +120,19 @@ struct Store::Impl {
   Place Locate(EventPos pos) const;
   const StoredEvent& At(EventPos pos) const;
   StoredEvent& At(EventPos pos);
-  // Appends at the end of the list.
-  void Append(const StoredEvent& event);
+  // Appends at the end of the list: the reader's path, kept inline.
+  void Append(const StoredEvent& event) {
+    if (blocks.empty() || blocks.back().events.size() >= BlockEvents) StartBlock(event.time);
+    EventBlock& block = blocks.back();
+    block.events.push_back(event);
+    block.indexed = false;
+    block.marked = true;
+    if (portBlocksFrom > blocks.size() - 1) portBlocksFrom = blocks.size() - 1;
+    ++starts.back();
+    lastTimes.back() = event.time;
+  }
+  // A new empty last block, with room for BlockEvents events.
+  void StartBlock(std::int32_t time);
   // Inserts before position pos (pos = Size() appends).
   void InsertAt(EventPos pos, const StoredEvent& event);
   void EraseAt(EventPos pos);

@@ -29,28 +29,31 @@ std::size_t LowerBound(std::size_t first, std::size_t last, Key key, const At& a
   return base + (at(base) < key ? 1 : 0);
 }
 
-// LowerBound for ascending keys at once. All searches advance together, one
-// probe each per round, so that the memory loads of different keys overlap
-// instead of each waiting for the last: on events not yet in the caches that
-// is most of the cost.
+// Lower bounds of many keys, each in its own ascending range, all at once:
+// every search takes one probe per round, so that the memory loads of
+// different keys overlap instead of each waiting for the last. On events not
+// yet in the caches that is most of the cost of a page.
+struct Search {
+  std::size_t base = 0;  // the answer lies in [base, base + n]
+  std::size_t n = 0;
+};
+
 template <class Key, class At>
-void LowerBounds(std::size_t first, std::size_t last, std::span<const Key> keys,
-                 std::span<std::size_t> out, const At& at) {
-  if (keys.empty()) return;
-  const std::size_t lo = LowerBound(first, last, keys.front(), at);
-  const std::size_t hi = LowerBound(lo, last, keys.back(), at);
-  std::fill(out.begin(), out.end(), lo);
-  std::size_t n = hi - lo;
-  if (n == 0) return;
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      out[k] = at(out[k] + half) < keys[k] ? out[k] + half : out[k];
+void LowerBoundsAtOnce(std::span<Search> searches, std::span<const Key> keys, const At& at) {
+  for (bool active = true; active;) {
+    active = false;
+    for (std::size_t k = 0; k < searches.size(); ++k) {
+      Search& s = searches[k];
+      if (s.n <= 1) continue;
+      const std::size_t half = s.n / 2;
+      s.base = at(k, s.base + half) < keys[k] ? s.base + half : s.base;
+      s.n -= half;
+      active = true;
     }
-    n -= half;
   }
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (at(out[k]) < keys[k]) ++out[k];
+  for (std::size_t k = 0; k < searches.size(); ++k) {
+    Search& s = searches[k];
+    if (s.n == 1 && at(k, s.base) < keys[k]) ++s.base;
   }
 }
 
@@ -178,29 +181,28 @@ EventPos Store::SeekTime(std::int32_t time) const {
 
 void Store::SeekTimes(std::span<const std::int32_t> times, std::span<EventPos> positions) const {
   const Impl& m = *impl_;
-  if (!std::is_sorted(times.begin(), times.end())) {
+  if (times.size() > StepsPerPage + 1 || !std::is_sorted(times.begin(), times.end())) {
     for (std::size_t k = 0; k < times.size(); ++k) positions[k] = SeekTime(times[k]);
     return;
   }
-  // Ascending times: the run of them that falls in one block is searched in
-  // that block all at once.
+  // Ascending times find their blocks by going on from the last one; then
+  // all are searched in their blocks at once.
+  std::array<Search, StepsPerPage + 1> searches{};
+  std::array<const StoredEvent*, StepsPerPage + 1> data{};
   std::size_t b = 0;
-  std::array<std::size_t, StepsPerPage + 1> found{};
-  for (std::size_t k = 0; k < times.size();) {
-    while (b < m.blocks.size() && m.lastTimes[b] < times[k]) ++b;
-    if (b == m.blocks.size()) {
-      std::fill(positions.begin() + static_cast<std::ptrdiff_t>(k), positions.end(), m.Size());
-      return;
-    }
-    std::size_t end = k + 1;
-    while (end < times.size() && times[end] <= m.lastTimes[b] && end - k < found.size()) ++end;
-    const auto& events = m.blocks[b].events;
-    LowerBounds(std::size_t{0}, events.size(), times.subspan(k, end - k),
-                std::span(found).first(end - k), [&](std::size_t i) { return events[i].time; });
-    for (std::size_t j = k; j < end; ++j) {
-      positions[j] = m.starts[b] + static_cast<EventPos>(found[j - k]);
-    }
-    k = end;
+  std::size_t count = 0;
+  for (; count < times.size(); ++count) {
+    while (b < m.blocks.size() && m.lastTimes[b] < times[count]) ++b;
+    if (b == m.blocks.size()) break;
+    data[count] = m.blocks[b].events.data();
+    searches[count] = {0, m.blocks[b].events.size()};
+    positions[count] = m.starts[b];
+  }
+  for (std::size_t k = count; k < times.size(); ++k) positions[k] = m.Size();
+  LowerBoundsAtOnce(std::span(searches).first(count), times.first(count),
+                    [&](std::size_t k, std::size_t i) { return data[k][i].time; });
+  for (std::size_t k = 0; k < count; ++k) {
+    positions[k] += static_cast<EventPos>(searches[k].base);
   }
 }
 
@@ -217,47 +219,51 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
   const Impl& m = *impl_;
   const std::uint32_t id = m.Size() == 0 ? InternTable::NoId : m.PortId(port);
   const std::vector<std::uint32_t>* list = id == InternTable::NoId ? nullptr : m.BlocksOf(id);
-  if (list == nullptr || !std::is_sorted(positions.begin(), positions.end())) {
+  if (list == nullptr || positions.size() > StepsPerPage + 1) {
     for (std::size_t k = 0; k < positions.size(); ++k) {
       events[k] = LastPortEventBefore(positions[k], port);
     }
     return;
   }
   const auto portId = static_cast<std::uint16_t>(id);
-  // The run of positions whose last event before them falls in one block is
-  // searched in that block's offsets of the port all at once.
+  // For each position: the block of the event before it, the number of the
+  // port's offsets in that block not later than that event (all searched at
+  // once), and the port's last event before the block for a count of 0.
+  std::array<Search, StepsPerPage + 1> searches{};
   std::array<std::size_t, StepsPerPage + 1> keys{};
-  std::array<std::size_t, StepsPerPage + 1> found{};
-  for (std::size_t k = 0; k < positions.size();) {
-    const EventPos at = std::min(positions[k], m.Size()) - 1;  // at or before this
+  std::array<std::span<const std::uint16_t>, StepsPerPage + 1> offsets{};
+  std::array<std::size_t, StepsPerPage + 1> blockOf{};
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const EventPos at = std::min(positions[k], m.Size()) - 1;
     if (at < 0) {
-      events[k++] = NoEvent;
+      searches[k] = {0, 0};
+      blockOf[k] = m.blocks.size();
       continue;
     }
-    const std::size_t b = m.Locate(at).block;
-    const EventPos blockEnd = m.starts[b + 1];
-    std::size_t end = k;
-    while (end < positions.size() && end - k < keys.size() &&
-           std::min(positions[end], m.Size()) - 1 < blockEnd) {
-      keys[end - k] = static_cast<std::size_t>(std::min(positions[end], m.Size()) - m.starts[b]);
-      ++end;
+    const Impl::Place p = m.Locate(at);
+    m.EnsureBlockIndex(m.blocks[p.block]);
+    offsets[k] = m.blocks[p.block].Offsets(portId);
+    blockOf[k] = p.block;
+    keys[k] = p.offset + 1;
+    searches[k] = {0, offsets[k].size()};
+  }
+  const std::size_t n = positions.size();
+  LowerBoundsAtOnce(std::span(searches).first(n), std::span<const std::size_t>(keys).first(n),
+                    [&](std::size_t k, std::size_t i) { return std::size_t{offsets[k][i]}; });
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t b = blockOf[k];
+    if (b == m.blocks.size()) {
+      events[k] = NoEvent;
+    } else if (searches[k].base > 0) {
+      events[k] = m.starts[b] + offsets[k][searches[k].base - 1];
+    } else {
+      const auto previous = std::lower_bound(list->begin(), list->end(), b);
+      events[k] = NoEvent;
+      if (previous != list->begin()) {
+        const std::uint32_t pb = *(previous - 1);
+        events[k] = m.starts[pb] + m.blocks[pb].Offsets(portId).back();
+      }
     }
-    m.EnsureBlockIndex(m.blocks[b]);
-    const std::span<const std::uint16_t> here = m.blocks[b].Offsets(portId);
-    // The port's last event before the block, for the keys with none in it.
-    EventPos before = NoEvent;
-    const auto previous = std::lower_bound(list->begin(), list->end(), b);
-    if (previous != list->begin()) {
-      const std::uint32_t pb = *(previous - 1);
-      before = m.starts[pb] + m.blocks[pb].Offsets(portId).back();
-    }
-    const std::size_t n = end - k;
-    LowerBounds(std::size_t{0}, here.size(), std::span<const std::size_t>(keys).first(n),
-                std::span(found).first(n), [&](std::size_t i) { return std::size_t{here[i]}; });
-    for (std::size_t j = 0; j < n; ++j) {
-      events[k + j] = found[j] == 0 ? before : m.starts[b] + here[found[j] - 1];
-    }
-    k = end;
   }
 }
 
