@@ -5,106 +5,25 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "../tools/gen_hs/bench_files.h"
-#include "core/context.h"
-#include "core/startup.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "files/hs_file.h"
-#include "platform/file_system.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/key_script.h"
-#include "platform/surface.h"
-#include "view/view_loop.h"
+#include "core/tables.h"
+#include "loaded_program.h"
 
 namespace tamrix {
 namespace {
 
-constexpr std::int64_t EventLines = 10'000'000;
-constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
+using bench::FineClock;
+using bench::LoadedProgram;
+using bench::Program;
+using bench::Ready;
+using bench::Repeat;
+
 constexpr int KeysPerRun = 200;
-
-// Hands the keys of the script set last to the loop; the Context keeps one
-// keyboard while the scripts change from run to run.
-class SwappableKeyboard : public Keyboard {
- public:
-  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
-  int ReadKey() override { return inner_->ReadKey(); }
-  int ReadNext() override { return inner_->ReadNext(); }
-  int PollKey() override { return inner_->PollKey(); }
-
- private:
-  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
-};
-
-struct LoadedProgram {
-  LoadedProgram()
-      : files(MakeHostFileSystem()), ctx(Platform{screen, keyboard, display, *files, heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
-    // The generated example read as the Load command reads it; the reader
-    // picks the clock that puts all of it on one page.
-    const bench::GeneratedFiles::File& file = bench::Files().Get(EventLines, true);
-    std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
-    loaded = input && ReadHsFile(ctx, *input, FileKind::Hso, false) == Msg::Ok;
-    readerClock = ctx.g.ClockIndex;
-    RefreshDiagram(ctx, true);
-  }
-
-  // Puts the cursor at `time` with the clock, the first two ports on
-  // display, drawn in full.
-  void Start(std::uint8_t clockIndex, std::int32_t time) {
-    ctx.store.FirstPort();
-    ctx.g.ClockIndex = clockIndex;
-    ctx.g.CursorTime = time;
-    RefreshDiagram(ctx, true);
-  }
-
-  // One run of the loop over the keys; the loop ends when they run out.
-  void Press(const KeyScript& keys) {
-    keyboard.Set(keys);
-    try {
-      ViewLoop(ctx);
-    } catch (const ScriptExhausted&) {
-    }
-  }
-
-  Surface screen;
-  SwappableKeyboard keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap{std::uint64_t{4} << 30};
-  Context ctx;
-  bool loaded = false;
-  std::uint8_t readerClock = 0;
-};
-
-LoadedProgram& Program() {
-  static LoadedProgram program;
-  return program;
-}
-
-KeyScript Repeat(std::string_view keys, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += keys;
-  std::string error;
-  return ParseKeyScript(text, error).value_or(KeyScript{});
-}
 
 // Clock argument 0 stands for the clock the reader chose.
 std::uint8_t ClockOf(const LoadedProgram& p, std::int64_t argument) {
   return argument == 0 ? p.readerClock : static_cast<std::uint8_t>(argument);
-}
-
-bool Ready(benchmark::State& state, const LoadedProgram& p) {
-  if (!p.loaded) state.SkipWithError("the example could not be read");
-  return p.loaded;
 }
 
 void ReportPerKey(benchmark::State& state, const LoadedProgram& p, int keysPerRun) {

@@ -1,0 +1,104 @@
+// The benchmarks' program: a context over the headless platform with the
+// generated 10,000,000-line HSO file loaded as the Load command loads it,
+// and key scripts handed to its view loop.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../tools/gen_hs/bench_files.h"
+#include "core/context.h"
+#include "core/startup.h"
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/hs_file.h"
+#include "platform/file_system.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/key_script.h"
+#include "platform/surface.h"
+#include "view/view_loop.h"
+
+namespace tamrix::bench {
+
+inline constexpr std::int64_t EventLines = 10'000'000;
+inline constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
+
+// Hands the keys of the script set last to the loop; the Context keeps one
+// keyboard while the scripts change from run to run.
+class SwappableKeyboard : public Keyboard {
+ public:
+  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
+  int ReadKey() override { return inner_->ReadKey(); }
+  int ReadNext() override { return inner_->ReadNext(); }
+  int PollKey() override { return inner_->PollKey(); }
+
+ private:
+  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
+};
+
+struct LoadedProgram {
+  LoadedProgram()
+      : files(MakeHostFileSystem()), ctx(Platform{screen, keyboard, display, *files, heap}) {
+    InitGlobals(ctx, CommandLine{});
+    DrawScreenFrame(ctx);
+    DrawDiagramBackground(ctx);
+    // The generated example read as the Load command reads it; the reader
+    // picks the clock that puts all of it on one page.
+    const GeneratedFiles::File& file = Files().Get(EventLines, true);
+    std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
+    loaded = input && ReadHsFile(ctx, *input, FileKind::Hso, false) == Msg::Ok;
+    readerClock = ctx.g.ClockIndex;
+    RefreshDiagram(ctx, true);
+  }
+
+  // Puts the cursor at `time` with the clock, the first two ports on
+  // display, drawn in full.
+  void Start(std::uint8_t clockIndex, std::int32_t time) {
+    ctx.store.FirstPort();
+    ctx.g.ClockIndex = clockIndex;
+    ctx.g.CursorTime = time;
+    RefreshDiagram(ctx, true);
+  }
+
+  // One run of the loop over the keys; the loop ends when they run out.
+  void Press(const KeyScript& keys) {
+    keyboard.Set(keys);
+    try {
+      ViewLoop(ctx);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+
+  Surface screen;
+  SwappableKeyboard keyboard;
+  HeadlessDisplay display;
+  std::unique_ptr<FileSystem> files;
+  Heap heap{std::uint64_t{4} << 30};
+  Context ctx;
+  bool loaded = false;
+  std::uint8_t readerClock = 0;
+};
+
+inline LoadedProgram& Program() {
+  static LoadedProgram program;
+  return program;
+}
+
+inline KeyScript Repeat(std::string_view keys, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += keys;
+  std::string error;
+  return ParseKeyScript(text, error).value_or(KeyScript{});
+}
+
+inline bool Ready(benchmark::State& state, const LoadedProgram& p) {
+  if (!p.loaded) state.SkipWithError("the example could not be read");
+  return p.loaded;
+}
+
+}  // namespace tamrix::bench
