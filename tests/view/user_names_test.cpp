@@ -143,10 +143,9 @@ TEST(UserNamesTest, PortsWithoutEventsGive137) {
 // When the heap cannot hold the item menu, the command ends instead of
 // answering "Port name" for ever.
 TEST(UserNamesTest, MenuWithoutHeapEndsTheCommand) {
-  // Port 00, then the input of its user name that the unshown item menu
-  // stands for.
-  NamesRig rig("{Enter}{Enter}");
-  // The port menu and the input still fit, the wider item menu does not.
+  // Port 00 is chosen; nothing else is asked.
+  NamesRig rig("{Enter}");
+  // The port menu still fits, the wider item menu does not.
   ASSERT_TRUE(rig.tc.heap.Allocate(rig.tc.heap.LargestFreeBlock() - 8000));
   EXPECT_EQ(UserNamesCommand(rig.ctx), Msg::NoMemory);
   EXPECT_TRUE(rig.tc.keyboard.Exhausted());
