@@ -15,7 +15,7 @@
 #include "core/startup.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
@@ -51,7 +51,7 @@ struct LoadedProgram {
     // picks the clock that puts all of it on one page.
     const GeneratedFiles::File& file = Files().Get(EventLines, true);
     std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
-    loaded = input && ReadHsFile(ctx, *input, FileKind::Hso, false) == Msg::Ok;
+    loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
     readerClock = ctx.g.ClockIndex;
     RefreshDiagram(ctx, true);
   }

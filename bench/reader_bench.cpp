@@ -3,8 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tools/gen_hs/bench_files.h"
-#include "files/hs_file.h"
-#include "files/hs_reader_options.h"
+#include "files/load_listener.h"
 
 namespace tamrix::bench {
 namespace {
@@ -15,8 +14,8 @@ void ReadGenerated(benchmark::State& state, bool hso, const ReaderOptions& optio
   std::int64_t events = 0;
   for (auto _ : state) {
     auto input = b.ctx.files.OpenText(file.path);
-    if (!input ||
-        ReadHsFile(b.ctx, *input, hso ? FileKind::Hso : FileKind::Hsi, false, options) != Msg::Ok) {
+    if (!input || ReadHsFileOnScreen(b.ctx, *input, hso ? FileKind::Hso : FileKind::Hsi, false,
+                                     options) != Msg::Ok) {
       state.SkipWithError("read failed");
       return;
     }

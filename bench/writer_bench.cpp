@@ -2,7 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "../tools/gen_hs/bench_files.h"
-#include "files/hs_file.h"
+#include "files/hs_writer.h"
+#include "files/load_listener.h"
 
 namespace tamrix::bench {
 namespace {
@@ -11,7 +12,7 @@ void BM_WriteHso(benchmark::State& state) {
   const GeneratedFiles::File& file = Files().Get(state.range(0), true);
   BenchContext b;
   auto input = b.ctx.files.OpenText(file.path);
-  if (!input || ReadHsFile(b.ctx, *input, FileKind::Hso, false) != Msg::Ok) {
+  if (!input || ReadHsFileOnScreen(b.ctx, *input, FileKind::Hso, false) != Msg::Ok) {
     state.SkipWithError("read failed");
     return;
   }
@@ -19,7 +20,7 @@ void BM_WriteHso(benchmark::State& state) {
   std::int64_t lines = file.lines;  // the writer puts out what the file held
   for (auto _ : state) {
     auto output = b.ctx.files.CreateText(target);
-    if (!output || !WriteHsFile(b.ctx, *output, FileKind::Hso) || !output->Commit()) {
+    if (!output || !WriteHsFile(b.ctx.store, *output, FileKind::Hso) || !output->Commit()) {
       state.SkipWithError("write failed");
       return;
     }

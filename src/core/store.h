@@ -98,6 +98,8 @@ class Store {
   // Makes room for `count` events in all, so that a long load appends
   // without moving the list again and again. Changes nothing else.
   void ReserveEvents(std::int64_t count);
+  // The heap's largest free block: the most a new record could take.
+  std::uint64_t LargestFreeBlock() const;
   void CompactEvents();
 
   // The first event whose Time is not earlier than time (EventCount() when

@@ -122,6 +122,8 @@ void Store::ReserveEvents(std::int64_t count) {
   if (count > 0) impl_->events.reserve(static_cast<std::size_t>(count));
 }
 
+std::uint64_t Store::LargestFreeBlock() const { return impl_->heap.LargestFreeBlock(); }
+
 MessageCode Store::InsertEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                                std::string_view remark) {
   Impl& m = *impl_;

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "files/hs_file.h"
+#include "files/hs_format.h"
 
 namespace tamrix {
 

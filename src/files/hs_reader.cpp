@@ -1,24 +1,22 @@
 // ReadHsFile: one data block of an HSI or HSO file into the store.
+#include "files/hs_reader.h"
+
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "core/conversions.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "files/hs_file.h"
 #include "files/hs_format.h"
 #include "files/hs_reader_fast.h"
 #include "files/hs_reader_hex.h"
 #include "files/hs_reader_line.h"
-#include "files/hs_reader_options.h"
 #include "files/hs_reader_time.h"
 
 namespace tamrix {
 namespace {
 
-// The progress number is drawn only when a frame is due, and the display is
-// asked only every so many lines, so that reading stays fast.
+// The listener hears of the progress only every so many lines, so that
+// reading stays fast.
 constexpr std::int32_t ProgressCheckLines = 4096;
 
 std::string_view SkipBlanks(std::string_view text) {
@@ -51,8 +49,9 @@ enum class LineResult { Done, Broken, Stop };
 
 class Reader {
  public:
-  Reader(Context& ctx, TextInput& file, FileKind kind, const ReaderOptions& options)
-      : ctx_(ctx), g_(ctx.g), file_(file), options_(options) {
+  Reader(GlobalState& g, Store& store, TextInput& file, FileKind kind, ReadListener& listener,
+         const ReaderOptions& options)
+      : g_(g), store_(store), file_(file), listener_(listener), options_(options) {
     hso_ = kind == FileKind::Hso;
     raw_.reserve(256);
     siLine_.reserve(512);
@@ -75,13 +74,15 @@ class Reader {
   MessageCode HandleUserNameLine(std::string_view rest);
   MessageCode StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                          std::string_view remark, bool bitMode, int bit);
-  bool ReportBrokenLine(MessageCode code);  // false: the user stopped
-  void DrawProgress();
+  bool ReportBrokenLine(MessageCode code) {  // false: stop reading
+    return listener_.BrokenLine(code, g_.LineCounter, line_.Text());
+  }
   void Finish(bool chooseClock);
 
-  Context& ctx_;
   GlobalState& g_;
+  Store& store_;
   TextInput& file_;
+  ReadListener& listener_;
   const ReaderOptions& options_;
   bool hso_ = false;
   FastLine fast_;
@@ -94,38 +95,11 @@ class Reader {
   MessageCode fatal_ = 0;
 };
 
-void Reader::DrawProgress() {
-  char buffer[16];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, g_.LineCounter);
-  ClearMessageLine(ctx_);
-  WriteText(ctx_, g_.Layout.ScreenLeft + 80, g_.Layout.MessageLineY,
-            std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-            g_.Colours.MessageColour);
-}
-
-bool Reader::ReportBrokenLine(MessageCode code) {
-  std::string text = g_.Messages[static_cast<std::size_t>(code)];
-  text += std::to_string(g_.LineCounter);
-  text += ": ";
-  if (text.size() > MessageLength) text.resize(MessageLength);
-  ShowMessage(ctx_, text);
-  std::size_t room = MessageLength - text.size();
-  if (room > 0 && !line_.Text().empty()) {
-    std::string_view shown = line_.Text().substr(0, room);
-    WriteText(ctx_, g_.Layout.ScreenLeft + 80 + 8 * static_cast<int>(text.size()),
-              g_.Layout.MessageLineY, shown, g_.Colours.MarkColour);
-  }
-  ctx_.display.Present(ctx_.screen);
-  Key key = ReadWholeKey(ctx_.keyboard);
-  ClearMessageLine(ctx_);
-  return !(key.close || (!key.extended && key.code == 27));
-}
-
 MessageCode Reader::StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                                std::string_view remark, bool bitMode, int bit) {
   if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
   g_.PreviousTime = time;
-  Store& store = ctx_.store;
+  Store& store = store_;
   store.AddPort(port);
   if (g_.OutOfMemory) {
     g_.OutOfMemory = false;
@@ -146,7 +120,7 @@ MessageCode Reader::StoreEvent(std::string_view port, std::int32_t time, std::ui
 }
 
 void Reader::StoreMark(std::int32_t time) {
-  ctx_.store.AddMark(time);  // a refusal is reported by the next port lookup
+  store_.AddMark(time);  // a refusal is reported by the next port lookup
   g_.MaxTime = time;
   g_.PreviousTime = time;
   g_.DataSeen = true;
@@ -195,7 +169,7 @@ MessageCode Reader::HandleDataLine(std::string_view rest) {
   if (hso_ && field == std::string_view("RESET")) {
     g_.ResetSeen = true;
     if (!g_.DataSeen) return Msg::Ok;  // nothing met yet in this block: skipped
-    const PortRecord* current = ctx_.store.CurrentPort();
+    const PortRecord* current = store_.CurrentPort();
     std::string port = current ? current->Name : "00";
     return StoreEvent(port, time, 0xFF, ResetRemark, false, 0);
   }
@@ -282,7 +256,7 @@ MessageCode Reader::HandleUserNameLine(std::string_view rest) {
     return Broken(Msg::InvalidUserName);
   }
 
-  Store& store = ctx_.store;
+  Store& store = store_;
   store.AddPort(ByteToHex(portNumber));
   if (g_.OutOfMemory) {
     g_.OutOfMemory = false;
@@ -320,9 +294,8 @@ void Reader::Finish(bool chooseClock) {
   g_.RelativeOrigin = 0;
   g_.LastCursorStep = 0;
   g_.ContinueAvailable = g_.ResetSeen;
-  DrawDiagramBackground(ctx_);
-  ctx_.store.CompactEvents();
-  ctx_.store.FirstPort();
+  store_.CompactEvents();
+  store_.FirstPort();
 }
 
 void Reader::ReserveForFile() {
@@ -332,8 +305,8 @@ void Reader::ReserveForFile() {
   constexpr std::int64_t ShortestEventLine = 12;
   const std::int64_t size = file_.SizeHint();
   if (size <= 0) return;
-  const auto fitting = static_cast<std::int64_t>(ctx_.heap.LargestFreeBlock() / EventRecordSize);
-  ctx_.store.ReserveEvents(std::min(size / ShortestEventLine, fitting));
+  const auto fitting = static_cast<std::int64_t>(store_.LargestFreeBlock() / EventRecordSize);
+  store_.ReserveEvents(std::min(size / ShortestEventLine, fitting));
 }
 
 MessageCode Reader::Run(bool continuing) {
@@ -346,7 +319,7 @@ MessageCode Reader::Run(bool continuing) {
   }
 
   g_.DataSeen = false;
-  Store& store = ctx_.store;
+  Store& store = store_;
   store.FreeEvents();
   store.FreePorts();
   store.FreeMarks();
@@ -361,15 +334,15 @@ MessageCode Reader::Run(bool continuing) {
     ++g_.LineCounter;
     if (--untilCheck == 0) {
       untilCheck = ProgressCheckLines;
-      if (ctx_.display.FrameDue()) {
-        DrawProgress();
-        ctx_.display.Present(ctx_.screen);
+      if (!listener_.Progress(g_.LineCounter)) {
+        stopped = true;
+        break;
       }
     }
 
     ReadStatus status = file_.ReadLine(raw_);
     if (status == ReadStatus::Error) {
-      DrawProgress();
+      listener_.End(g_.LineCounter, false);
       return Msg::ReadWriteError;
     }
     if (status == ReadStatus::End) {
@@ -381,7 +354,7 @@ MessageCode Reader::Run(bool continuing) {
       if (options_.fastLineCount != nullptr) ++*options_.fastLineCount;
       StoreFastLine();
       if (fatal_ != 0) {
-        DrawProgress();
+        listener_.End(g_.LineCounter, false);
         return fatal_;
       }
       continue;
@@ -401,7 +374,7 @@ MessageCode Reader::Run(bool continuing) {
       HandleDataLine(copy);
     }
     if (fatal_ != 0) {
-      DrawProgress();
+      listener_.End(g_.LineCounter, false);
       return fatal_;
     }
     if (code_ != Msg::Ok && !ReportBrokenLine(code_)) {
@@ -410,21 +383,17 @@ MessageCode Reader::Run(bool continuing) {
     }
   }
 
-  DrawProgress();
   Finish(!stopped);
+  listener_.End(g_.LineCounter, true);
   return Msg::Ok;
 }
 
 }  // namespace
 
-MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing,
-                       const ReaderOptions& options) {
-  Reader reader(ctx, file, kind, options);
+MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind kind,
+                       bool continuing, ReadListener& listener, const ReaderOptions& options) {
+  Reader reader(g, store, file, kind, listener, options);
   return reader.Run(continuing);
-}
-
-MessageCode ReadHsFile(Context& ctx, TextInput& file, FileKind kind, bool continuing) {
-  return ReadHsFile(ctx, file, kind, continuing, ReaderOptions{});
 }
 
 }  // namespace tamrix

@@ -1,4 +1,6 @@
 // WriteHsFile: the whole store as HSI or HSO text.
+#include "files/hs_writer.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "files/hs_file.h"
 #include "files/hs_format.h"
 
 namespace tamrix {
@@ -93,8 +94,7 @@ class LastWrittenValues {
 
 }  // namespace
 
-bool WriteHsFile(Context& ctx, TextOutput& output, FileKind kind) {
-  Store& store = ctx.store;
+bool WriteHsFile(Store& store, TextOutput& output, FileKind kind) {
   LastWrittenValues written(store);
   LineBuffer line;
 

@@ -6,8 +6,8 @@
 #include "core/conversions.h"
 #include "core/startup.h"
 #include "display/screen_frame.h"
-#include "files/hs_file.h"
 #include "files/hs_format.h"
+#include "files/load_listener.h"
 #include "files/load_save.h"
 #include "widgets/line_input.h"
 #include "widgets/popup_menu.h"
@@ -102,7 +102,7 @@ MessageCode LoadFile(Context& ctx) {
   }
   FileKind kind = FileKind::Hsi;
   if (!FileKindOf(g.FileName, kind)) return Msg::InvalidFileName;
-  return ReadHsFile(ctx, *file, kind, continuing);
+  return ReadHsFileOnScreen(ctx, *file, kind, continuing);
 }
 
 }  // namespace tamrix

@@ -6,8 +6,8 @@
 #include "core/conversions.h"
 #include "core/startup.h"
 #include "display/screen_frame.h"
-#include "files/hs_file.h"
 #include "files/hs_format.h"
+#include "files/hs_writer.h"
 #include "files/load_save.h"
 #include "widgets/line_input.h"
 #include "widgets/popup_menu.h"
@@ -87,7 +87,7 @@ MessageCode SaveFile(Context& ctx) {
   std::unique_ptr<TextOutput> output = ctx.files.CreateText(g.FileDirectory + g.FileName);
   if (!output) return Msg::CannotOpen;
   // Without Commit the new file is dropped and the old one stays as it was.
-  if (!WriteHsFile(ctx, *output, kind)) return Msg::ReadWriteError;
+  if (!WriteHsFile(ctx.store, *output, kind)) return Msg::ReadWriteError;
   if (!output->Commit()) return Msg::ReadWriteError;
   ShowMessage(ctx, g.Messages[Msg::FileSaved]);
   if (!device) g.Modified = false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -16,7 +16,7 @@ TEST(Examples, DemoHsoHoldsTwoRuns) {
   KeyContext k;  // a broken line would ask for a key, and there is none
   auto first = k.ctx.files.OpenText(Examples + "DEMO.HSO");
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(ReadHsFile(k.ctx, *first, FileKind::Hso, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, *first, FileKind::Hso, false), Msg::Ok);
   EXPECT_TRUE(k.ctx.g.ContinueAvailable);
   EXPECT_EQ(k.ctx.store.PortCount(), 3);
   EXPECT_EQ(k.ctx.store.EventCount(), 100);
@@ -26,7 +26,7 @@ TEST(Examples, DemoHsoHoldsTwoRuns) {
 
   auto second = k.ctx.files.OpenText(Examples + "DEMO.HSO");
   ASSERT_NE(second, nullptr);
-  ASSERT_EQ(ReadHsFile(k.ctx, *second, FileKind::Hso, true), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, *second, FileKind::Hso, true), Msg::Ok);
   EXPECT_FALSE(k.ctx.g.ContinueAvailable);
   EXPECT_GT(k.ctx.g.MaxTime, firstEnd);
   EXPECT_EQ(k.ctx.store.MarkCount(), 79);
@@ -37,7 +37,7 @@ TEST(Examples, DemoHsiLoadsWhole) {
   KeyContext k;
   auto input = k.ctx.files.OpenText(Examples + "DEMO.HSI");
   ASSERT_NE(input, nullptr);
-  ASSERT_EQ(ReadHsFile(k.ctx, *input, FileKind::Hsi, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, *input, FileKind::Hsi, false), Msg::Ok);
   EXPECT_FALSE(k.ctx.g.ContinueAvailable);
   EXPECT_EQ(k.ctx.g.MaxTime, 79400);
   EXPECT_EQ(PortsText(k.ctx.store), "01:KEYPAD.4=COL0.5=COL1 03:SERIAL");

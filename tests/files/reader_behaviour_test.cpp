@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -51,7 +51,7 @@ TEST(ReaderReport, ShowsRuleLineNumberAndAsMuchOfTheLineAsFits68Characters) {
     EXPECT_TRUE(SameMessageLine(k.screen, expected));
   };
   MemoryInput input(lines);
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
   EXPECT_TRUE(looked);
   EXPECT_EQ(k.ctx.g.LineCounter, 12);
 }
@@ -64,7 +64,7 @@ class ReaderAnswer : public ::testing::Test {
     k->ctx.g.CursorTime = 777;
     k->ctx.g.RelativeOrigin = 55;
     MemoryInput input({"100 P1 00", "bad", "99000000 P1 01"});
-    code = ReadHsFile(k->ctx, input, FileKind::Hsi, false);
+    code = ReadHsFileOnScreen(k->ctx, input, FileKind::Hsi, false);
   }
   std::unique_ptr<KeyContext> k;
   MessageCode code = -1;
@@ -104,7 +104,7 @@ TEST(ReaderFinish, ChoosesTheSmallestClockThatShowsAllOnOnePage) {
                  Case{99000000, 18}}) {
     KeyContext k;
     MemoryInput input({std::to_string(c.lastTime) + " P1 00"});
-    ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
+    ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
     EXPECT_EQ(k.ctx.g.ClockIndex, c.clockIndex) << c.lastTime;
     EXPECT_EQ(k.ctx.g.MaxTime, c.lastTime);
   }
@@ -117,7 +117,7 @@ TEST(ReaderFinish, CommentOnlyFileLeavesMaxTimeAndEmptiesTheStore) {
   k.ctx.g.MaxTime = 1234;
   k.ctx.g.Modified = true;
   MemoryInput input({"; stimulus for the keypad", ";", "; end"});
-  ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
   EXPECT_EQ(k.ctx.store.PortCount(), 0);
   EXPECT_EQ(k.ctx.store.EventCount(), 0);
   EXPECT_EQ(k.ctx.store.MarkCount(), 0);
@@ -129,7 +129,7 @@ TEST(ReaderFinish, CommentOnlyFileLeavesMaxTimeAndEmptiesTheStore) {
 TEST(ReaderFinish, LeavesThePortCursorOnTheFirstPort) {
   KeyContext k;
   MemoryInput input({"10 P2 00", "20 P1 00", "30 P3 00"});
-  ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
   ASSERT_NE(k.ctx.store.CurrentPort(), nullptr);
   EXPECT_EQ(k.ctx.store.CurrentPort()->Name, "02");
 }
@@ -137,27 +137,27 @@ TEST(ReaderFinish, LeavesThePortCursorOnTheFirstPort) {
 TEST(ReaderFailure, ReadErrorGives129) {
   KeyContext k;
   MemoryInput input({"10 P1 00", "20 P1 01", "30 P1 02"}, 2);
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::ReadWriteError);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::ReadWriteError);
 }
 
 TEST(ReaderFailure, NoMemoryForAPortGives135AndClearsTheFlag) {
   KeyContext k({}, -1, MemoryReserve + PortRecordSize - 1);
   MemoryInput input({"10 P1 00"});
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryPort);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryPort);
   EXPECT_FALSE(k.ctx.g.OutOfMemory);
 }
 
 TEST(ReaderFailure, NoMemoryForAnEventGives136AndClearsTheFlag) {
   KeyContext k({}, -1, PortRecordSize + EventRecordSize + MemoryReserve + EventRecordSize - 1);
   MemoryInput input({"10 P1 00"});
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryData);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryData);
   EXPECT_FALSE(k.ctx.g.OutOfMemory);
 }
 
 TEST(ReaderFailure, ARefusedInterruptMarkIsReportedByTheNextPortLookup) {
   KeyContext k({}, -1, MemoryReserve + InterruptMarkSize - 1);
   MemoryInput input({"00,000 100.0 INTERRUPT", "00,000 200.0 P1 00"});
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hso, false), Msg::NoMemoryPort);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::NoMemoryPort);
   EXPECT_EQ(k.ctx.store.MarkCount(), 0);
   EXPECT_FALSE(k.ctx.g.OutOfMemory);
 }
@@ -188,7 +188,7 @@ TEST(ReaderProgress, AsksForFramesRarelyAndLeavesTheLastLineNumber) {
   const int count = 40000;  // beyond a 16-bit line counter
   for (int i = 0; i < count; ++i) lines.push_back(std::to_string(i) + " P1 " + (i % 2 ? "1" : "0"));
   MemoryInput input(lines);
-  ASSERT_EQ(ReadHsFile(ctx, input, FileKind::Hsi, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(ctx, input, FileKind::Hsi, false), Msg::Ok);
   EXPECT_EQ(ctx.g.LineCounter, count);
   EXPECT_EQ(ctx.store.EventCount(), count + 1);
   EXPECT_GT(display.asked, 0);
@@ -209,7 +209,7 @@ class ReaderFromDisk : public ::testing::Test {
     WriteFileBytes(dir.Path() / "IN.HSX", bytes);
     auto input = k.ctx.files.OpenText((dir.Path() / "IN.HSX").string());
     if (!input) return -1;
-    return ReadHsFile(k.ctx, *input, kind, false);
+    return ReadHsFileOnScreen(k.ctx, *input, kind, false);
   }
   WorkDirectory dir;
   KeyContext k{{}, ' '};  // every broken line is skipped
@@ -257,7 +257,7 @@ TEST_F(ReaderFromDisk, RandomAndBinaryBytesEndInAnOrdinaryFinish) {
     auto input = fresh.ctx.files.OpenText((dir.Path() / "RANDOM.HSO").string());
     ASSERT_NE(input, nullptr);
     FileKind kind = round % 3 ? FileKind::Hso : FileKind::Hsi;
-    EXPECT_EQ(ReadHsFile(fresh.ctx, *input, kind, false), Msg::Ok);
+    EXPECT_EQ(ReadHsFileOnScreen(fresh.ctx, *input, kind, false), Msg::Ok);
     EXPECT_FALSE(fresh.ctx.g.OutOfMemory);
   }
 }

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "files/hs_file.h"
 #include "files/hs_format.h"
 #include "files/hs_reader_fast.h"
-#include "files/hs_reader_options.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -227,7 +226,7 @@ ReadRecord ReadFile(KeyContext& k, FileKind kind, const std::vector<std::string>
   k.ctx.g.LineCounter = 0;
   for (bool continuing = false;; continuing = true) {
     MemoryInput input(lines);
-    const MessageCode code = ReadHsFile(k.ctx, input, kind, continuing, options);
+    const MessageCode code = ReadHsFileOnScreen(k.ctx, input, kind, continuing, options);
     record.state += StateText(k, code) + "\n";
     if (code != Msg::Ok || !k.ctx.g.ContinueAvailable || input.AtEnd()) break;
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -30,7 +30,7 @@ Outcome ReadLines(KeyContext& k, FileKind kind, const std::vector<std::string>& 
   Outcome outcome;
   k.keyboard.onRead = [&] { outcome.reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input(lines);
-  outcome.code = ReadHsFile(k.ctx, input, kind, false);
+  outcome.code = ReadHsFileOnScreen(k.ctx, input, kind, false);
   k.keyboard.onRead = nullptr;
   return outcome;
 }
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReaderBlocks, ResetEndsTheBlockAndOffersContinue) {
   KeyContext k;
   MemoryInput input({"00,000 100.0 P1 00", "00,000 200.0 RESET", "00,000 300.0 P1 01"});
-  ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hso, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), "0 01 FF INIT|100 01 00 -|200 01 FF Program RESET");
   EXPECT_EQ(k.ctx.g.LineCounter, 2);
   EXPECT_TRUE(k.ctx.g.ContinueAvailable);
@@ -202,12 +202,12 @@ TEST(ReaderBlocks, ContinuePassesOverTheLinesReadAndCountsFromTheStart) {
   std::vector<std::string> file = {"00,000 100.0 P1 00", "00,000 200.0 RESET", "00,000 300.0 P2 01",
                                    "bad line", "00,000 400.0 P2 02"};
   MemoryInput first(file);
-  ASSERT_EQ(ReadHsFile(k.ctx, first, FileKind::Hso, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, first, FileKind::Hso, false), Msg::Ok);
   ASSERT_TRUE(k.ctx.g.ContinueAvailable);
   std::vector<std::string> reports;
   k.keyboard.onRead = [&] { reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput again(file);
-  ASSERT_EQ(ReadHsFile(k.ctx, again, FileKind::Hso, true), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, again, FileKind::Hso, true), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), "0 02 FF INIT|300 02 01 -|400 02 02 -");
   EXPECT_EQ(reports, std::vector<std::string>{T130 + "4: "});
   EXPECT_EQ(k.ctx.g.LineCounter, 5);
@@ -219,7 +219,7 @@ TEST(ReaderBlocks, EarlierResetIsReportedAndStillEndsTheBlock) {
   std::vector<std::string> reports;
   k.keyboard.onRead = [&] { reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input({"00,000 200.0 P1 00", "00,000 100.0 RESET", "00,000 300.0 P1 01"});
-  ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hso, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(reports, std::vector<std::string>{T143 + "2: "});
   EXPECT_EQ(EventsText(k.ctx.store), "0 01 FF INIT|200 01 00 -");
   EXPECT_EQ(k.ctx.g.LineCounter, 2);
@@ -229,7 +229,7 @@ TEST(ReaderBlocks, EarlierResetIsReportedAndStillEndsTheBlock) {
 TEST(ReaderBlocks, SkippedResetAsLastLineStillOffersContinue) {
   KeyContext k;
   MemoryInput input({"; run 2", "00,000 100.0 RESET"});
-  ASSERT_EQ(ReadHsFile(k.ctx, input, FileKind::Hso, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), "");
   EXPECT_TRUE(k.ctx.g.ContinueAvailable);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -28,7 +28,7 @@ TEST_P(PaddedTimeColumn, KeepsTheDigitsInTheirPlaces) {
   std::vector<std::string> reports;
   k.keyboard.onRead = [&] { reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input(c.lines);
-  EXPECT_EQ(ReadHsFile(k.ctx, input, FileKind::Hso, false), Msg::Ok);
+  EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), c.events);
   EXPECT_EQ(reports, c.reports);
   EXPECT_EQ(MarksText(k.ctx.store), c.marks);
@@ -54,10 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A line that begins with a tab has no blank padding to keep.
         PaddedCase{"TabFirst", {"\t00,000 250.0 P1 00"}, "0 01 FF INIT|250 01 00 -", {}},
         // An indented zero-filled column reads as it always did.
-        PaddedCase{"BlanksBeforeAWholeColumn",
-                   {"  00,000 250.0 P1 00"},
-                   "0 01 FF INIT|250 01 00 -",
-                   {}},
+        PaddedCase{
+            "BlanksBeforeAWholeColumn", {"  00,000 250.0 P1 00"}, "0 01 FF INIT|250 01 00 -", {}},
         PaddedCase{"BlanksBeforeABrokenColumn", {"  00,0X0 250.0 P1 00"}, "", {T130 + "1: "}},
         PaddedCase{"BlanksOnlyColumn", {"             P1 00"}, "", {T130 + "1: "}}),
     [](const ::testing::TestParamInfo<PaddedCase>& param) { return param.param.name; });

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "files/hs_file.h"
+#include "files/load_listener.h"
 #include "files/load_save.h"
 #include "files_test_support.h"
 
@@ -25,7 +25,7 @@ class SaveDialog : public ::testing::Test {
     k = std::make_unique<KeyContext>(Keys(keys), -1, DefaultHeapSize, std::move(devices),
                                      failingFiles);
     MemoryInput input({"10 P1 00", "20 P1.0 1 ;GO"});
-    EXPECT_EQ(ReadHsFile(k->ctx, input, FileKind::Hsi, false), Msg::Ok);
+    EXPECT_EQ(ReadHsFileOnScreen(k->ctx, input, FileKind::Hsi, false), Msg::Ok);
     k->ctx.g.Modified = true;
     k->ctx.g.FileName = std::move(fileName);
     return *k;

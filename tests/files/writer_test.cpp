@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "../../tools/gen_hs/hs_generator.h"
-#include "files/hs_file.h"
+#include "files/hs_writer.h"
+#include "files/load_listener.h"
 #include "files_test_support.h"
 
 namespace tamrix::testing {
@@ -14,12 +15,12 @@ namespace {
 
 void Read(KeyContext& k, FileKind kind, const std::vector<std::string>& lines) {
   MemoryInput input(lines);
-  ASSERT_EQ(ReadHsFile(k.ctx, input, kind, false), Msg::Ok);
+  ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, kind, false), Msg::Ok);
 }
 
 std::string Write(KeyContext& k, FileKind kind) {
   MemoryOutput output;
-  EXPECT_TRUE(WriteHsFile(k.ctx, output, kind));
+  EXPECT_TRUE(WriteHsFile(k.ctx.store, output, kind));
   return output.Bytes();
 }
 
@@ -117,7 +118,7 @@ TEST(Writer, StopsAtTheFirstLineThatCannotBeWritten) {
   for (int failing = 1; failing <= 4; ++failing) {
     MemoryOutput output;
     output.failAtLine = failing;
-    EXPECT_FALSE(WriteHsFile(k.ctx, output, FileKind::Hsi)) << failing;
+    EXPECT_FALSE(WriteHsFile(k.ctx.store, output, FileKind::Hsi)) << failing;
     EXPECT_EQ(output.lines.size(), static_cast<std::size_t>(failing - 1));
   }
 }
@@ -148,7 +149,7 @@ TEST(Writer, RoundTripsOfGeneratedFiles) {
     KeyContext first;
     auto input = first.ctx.files.OpenText(path);
     ASSERT_NE(input, nullptr);
-    ASSERT_EQ(ReadHsFile(first.ctx, *input, kind, false), Msg::Ok);
+    ASSERT_EQ(ReadHsFileOnScreen(first.ctx, *input, kind, false), Msg::Ok);
     ASSERT_GT(first.ctx.store.EventCount(), 2000);
     EXPECT_EQ(first.ctx.store.MarkCount() > 0, hso);
     std::string once = Write(first, kind);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/conversions.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "view/print_rig.h"
 #include "view/view_rig.h"
 
@@ -21,7 +21,6 @@ using testing::Pixels;
 using testing::PrintedDots;
 using testing::PrintingText;
 using testing::PrintRig;
-using testing::ReadFileBytes;
 using testing::Region;
 using testing::TextOn;
 using testing::WholePrint;
@@ -29,18 +28,16 @@ using testing::WholePrint;
 // A rig whose proposed output is a file in a fresh directory, so that P and
 // Enter print into it; LPT1 and PRN go to files there too.
 struct FileRig : PrintRig {
-  explicit FileRig(std::string_view keys, std::string directory = testing::MakeTempDir())
-      : PrintRig(keys, {{"PRN", directory + "/PRN.OUT"},
-                        {"LPT1", directory + "/LPT1.OUT"},
-                        {"LPT2", directory + "/LPT2.OUT"}}),
+  explicit FileRig(std::string_view keys, testing::TempDir directory = {})
+      : PrintRig(keys, {{"PRN", directory / "PRN.OUT"},
+                        {"LPT1", directory / "LPT1.OUT"},
+                        {"LPT2", directory / "LPT2.OUT"}}),
         dir(std::move(directory)) {
-    ctx.g.PrintDevice = dir + "/IMAGE.PRN";
+    ctx.g.PrintDevice = dir / "IMAGE.PRN";
   }
-  std::string Printed(const char* name = "IMAGE.PRN") const {
-    return ReadFileBytes(dir + "/" + name);
-  }
-  bool Exists(const char* name) const { return std::filesystem::exists(dir + "/" + name); }
-  std::string dir;
+  std::string Printed(const char* name = "IMAGE.PRN") const { return dir.Read(name); }
+  bool Exists(const char* name) const { return std::filesystem::exists(dir / name); }
+  testing::TempDir dir;
 };
 
 std::string Upper(std::string text) {

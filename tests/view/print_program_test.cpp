@@ -8,6 +8,7 @@
 
 #include "platform/png_image.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "view/print_rig.h"
 #include "view/view_rig.h"
 
@@ -30,17 +31,17 @@ class PrintFromTheProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(PrintFromTheProgram, WritesTheScreenItShows) {
   const ProgramCase& c = GetParam();
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir dir;
   const std::string fixture = std::string(TAMRIX_TEST_DIR) + "/view/fixtures/RUN1.HSI";
-  testing::WriteFileBytes(dir + "/RUN1.HSI", testing::ReadFileBytes(fixture));
-  const std::string shot = dir + "/printing.png";
+  dir.Write("RUN1.HSI", testing::ReadFileBytes(fixture));
+  const std::string shot = dir / "printing.png";
   // The shot stands after the answer: it is taken at the first poll for Esc,
   // when the first strip has been read from the screen.
   std::vector<std::string> args = {
       "--headless", "--keys",
       std::string("{Enter}{Right}p") + c.typed + "{Enter}{Shot " + shot + "}", "RUN1.HSI"};
-  if (c.device) args.push_back("--device=LPT2=" + dir + "/" + c.output);
-  const testing::ProgramResult result = testing::RunTamrix(args, dir);
+  if (c.device) args.push_back("--device=LPT2=" + dir / c.output);
+  const testing::ProgramResult result = testing::RunTamrix(args, dir.path);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   PngPicture picture;
@@ -48,7 +49,7 @@ TEST_P(PrintFromTheProgram, WritesTheScreenItShows) {
   ASSERT_TRUE(ReadPng(shot, picture, error)) << error << result.err;
   EXPECT_EQ(MessageField(picture.indices), MessageShowing(testing::PrintingText));
 
-  const std::string bytes = testing::ReadFileBytes(dir + "/" + c.output);
+  const std::string bytes = dir.Read(c.output);
   EXPECT_EQ(bytes.size(), testing::WholePrint);
   const DecodedPrint print = DecodePrint(bytes);
   EXPECT_EQ(print.error, "");

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "view/view_rig.h"
 
 namespace tamrix {
@@ -44,8 +44,8 @@ constexpr const char* NamePin0Of03 =
     "u{Down}{Enter}{Down}{Enter}{Enter}{CtrlY}AB{Enter}{Esc}{Esc}{Esc}";
 
 TEST(UserNamesTest, NewPinNameLabelsItsRowAndIsSaved) {
-  const std::string dir = testing::MakeTempDir();
-  const std::string file = dir + "/NAMES.HSI";
+  const testing::TempDir dir;
+  const std::string file = dir / "NAMES.HSI";
   NamesRig rig(std::string(NamePin0Of03) + "S{CtrlY}" + DosPath(file) + "{Enter}q");
   const Pixels before = rig.Screen();
   // The loop ends at q without asking: the save took the change.
@@ -60,7 +60,7 @@ TEST(UserNamesTest, NewPinNameLabelsItsRowAndIsSaved) {
   EXPECT_EQ(Diagram(rig.Screen()), Diagram(named.Screen()));
   EXPECT_NE(Diagram(rig.Screen()), Diagram(before));
 
-  const std::string saved = testing::ReadFileBytes(file);
+  const std::string saved = dir.Read("NAMES.HSI");
   EXPECT_NE(saved.find(";@P03.0\tAB\r\n"), std::string::npos) << saved;
 }
 

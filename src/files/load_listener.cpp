@@ -1,0 +1,58 @@
+#include "files/load_listener.h"
+
+#include <charconv>
+#include <string>
+
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+
+namespace tamrix {
+
+void ScreenReadListener::DrawLineCounter(std::int32_t line) {
+  const GlobalState& g = ctx_.g;
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, line);
+  ClearMessageLine(ctx_);
+  WriteText(ctx_, g.Layout.ScreenLeft + 80, g.Layout.MessageLineY,
+            std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+            g.Colours.MessageColour);
+}
+
+bool ScreenReadListener::Progress(std::int32_t line) {
+  if (ctx_.display.FrameDue()) {
+    DrawLineCounter(line);
+    ctx_.display.Present(ctx_.screen);
+  }
+  return true;
+}
+
+bool ScreenReadListener::BrokenLine(MessageCode code, std::int32_t line, std::string_view text) {
+  const GlobalState& g = ctx_.g;
+  std::string report = g.Messages[static_cast<std::size_t>(code)];
+  report += std::to_string(line);
+  report += ": ";
+  if (report.size() > MessageLength) report.resize(MessageLength);
+  ShowMessage(ctx_, report);
+  const std::size_t room = MessageLength - report.size();
+  if (room > 0 && !text.empty()) {
+    WriteText(ctx_, g.Layout.ScreenLeft + 80 + 8 * static_cast<int>(report.size()),
+              g.Layout.MessageLineY, text.substr(0, room), g.Colours.MarkColour);
+  }
+  ctx_.display.Present(ctx_.screen);
+  const Key key = ReadWholeKey(ctx_.keyboard);
+  ClearMessageLine(ctx_);
+  return !(key.close || (!key.extended && key.code == 27));
+}
+
+void ScreenReadListener::End(std::int32_t line, bool finished) {
+  DrawLineCounter(line);
+  if (finished) DrawDiagramBackground(ctx_);
+}
+
+MessageCode ReadHsFileOnScreen(Context& ctx, TextInput& file, FileKind kind, bool continuing,
+                               const ReaderOptions& options) {
+  ScreenReadListener listener(ctx);
+  return ReadHsFile(ctx.g, ctx.store, file, kind, continuing, listener, options);
+}
+
+}  // namespace tamrix
