@@ -86,26 +86,22 @@ class PrinterFiles : public FileSystem {
   std::unique_ptr<FileSystem> inner_;
 };
 
-// Script keys; the screen is kept at every waiting read and at the first
-// poll after one.
-class PrintKeyboard : public Keyboard {
+// Script keys; the screen is kept at every waiting read and, in
+// `pollShots`, at the first poll after one.
+class PrintKeyboard : public SnapshotKeyboard {
  public:
   PrintKeyboard(std::string_view keys, const Surface& screen)
-      : inner(ScriptOrThrow(keys)), screen_(screen) {}
+      : SnapshotKeyboard(keys, screen), screen_(screen) {}
   int ReadKey() override {
-    shots.push_back(ScreenPixels(screen_));
     polled_ = false;
-    return inner.ReadKey();
+    return SnapshotKeyboard::ReadKey();
   }
-  int ReadNext() override { return inner.ReadNext(); }
   int PollKey() override {
     if (!polled_) pollShots.push_back(ScreenPixels(screen_));
     polled_ = true;
-    return inner.PollKey();
+    return SnapshotKeyboard::PollKey();
   }
 
-  ScriptKeyboard inner;
-  std::vector<Pixels> shots;
   std::vector<Pixels> pollShots;
 
  private:
