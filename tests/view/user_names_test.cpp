@@ -64,6 +64,19 @@ TEST(UserNamesTest, NewPinNameLabelsItsRowAndIsSaved) {
   EXPECT_NE(saved.find(";@P03.0\tAB\r\n"), std::string::npos) << saved;
 }
 
+// A port's user name appears in the status panel after the refresh.
+TEST(UserNamesTest, UserNameShowsInTheStatusPanel) {
+  NamesRig rig("u{Enter}{Enter}KEYS{Enter}{Esc}{Esc}");
+  const Pixels before = rig.Screen();
+  EXPECT_FALSE(rig.Run());
+  NamesRig named("");
+  named.PortNamed("00").UserName = "KEYS";
+  RefreshDiagram(named.ctx, true);
+  // Below the message line: the value fields of the panel.
+  EXPECT_EQ(Region(rig.Screen(), 0, 273, 639, 349), Region(named.Screen(), 0, 273, 639, 349));
+  EXPECT_NE(Region(rig.Screen(), 0, 273, 639, 349), Region(before, 0, 273, 639, 349));
+}
+
 struct NameCase {
   const char* what;
   const char* keys;
