@@ -36,9 +36,11 @@ struct FindSetUp {
     const std::int32_t page = StepsPerPage * ClockTable[FineClock];
     cursorTime = CursorPage * page;
     const EventPos middleOfNext = store.SeekTime(cursorTime + page + page / 2);
+    const EventPos start = store.SeekTime(cursorTime + 1);
     for (EventPos pos = 0; pos < store.EventCount(); ++pos) {
       if (store.EventPort(pos) != SearchedPort) continue;
       ++events;
+      if (pos >= start && target == NoEvent) ++scanned;
       auto value = static_cast<std::uint8_t>(store.EventValue(pos) & 0x3F);
       if (pos >= middleOfNext && target == NoEvent) {
         target = pos;
@@ -65,7 +67,8 @@ struct FindSetUp {
   std::int32_t cursorTime = 0;
   EventPos target = NoEvent;
   std::int32_t targetTime = 0;
-  std::int64_t events = 0;
+  std::int64_t events = 0;   // of port 00 in all
+  std::int64_t scanned = 0;  // of port 00 from the cursor to the one found
 };
 
 FindSetUp& SetUp(LoadedProgram& p) {
@@ -105,8 +108,7 @@ void BM_FindOnNextPage(benchmark::State& state) {
   if (p.ctx.g.CursorTime != step || p.ctx.g.PageNumber != CursorPage + 1) {
     state.SkipWithError("the search did not end on the next page");
   }
-  state.counters["scanned_events"] =
-      static_cast<double>(s.target - p.ctx.store.SeekTime(s.cursorTime));
+  state.counters["port_events"] = static_cast<double>(s.scanned);
 }
 BENCHMARK(BM_FindOnNextPage)->Unit(benchmark::kMicrosecond);
 
