@@ -8,14 +8,15 @@ BUILD_ASAN ?= build-asan
 BUILD_RELEASE ?= build-release
 JOBS       ?= $(shell nproc)
 EXAMPLE    ?= examples/DEMO.HSO
+PREFIX     ?= /usr/local
 
 PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux \
-            xvfb xdotool xauth clang-format
+            xvfb xdotool xauth clang-format man-db desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan test-release format-check bench clean
+.PHONY: all deps configure build run install test test-asan test-release format-check bench clean
 
 all: build
 
@@ -39,6 +40,10 @@ build: configure
 
 run: build
 	./$(BUILD)/tamrix $(if $(wildcard $(EXAMPLE)),$(EXAMPLE),)
+
+# The program, its manual page, desktop entry and examples under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTAMRIX_SANITIZE=ON -DTAMRIX_BENCHMARKS=OFF
