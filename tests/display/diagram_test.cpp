@@ -7,6 +7,7 @@
 
 #include "display/screen_frame.h"
 #include "display/screen_probe.h"
+#include "display/status_fields.h"
 #include "support/test_context.h"
 
 namespace tamrix {

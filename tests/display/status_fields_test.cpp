@@ -1,3 +1,5 @@
+#include "display/status_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
