@@ -20,9 +20,9 @@ void DrawPattern(Context& ctx, const std::string& pattern, int cursor, int x, in
     const int cx = x + 8 * cell + 8;
     const bool under = cell == cursor;
     // Text is transparent: the cell is filled first, so no old character stays.
-    s.SetFillStyle(FillKind::Solid, under ? mark : 0);
+    s.SetFillStyle(FillKind::Solid, under ? mark : Colour::Black);
     s.Bar(cx, y + 22, cx + 7, y + 29);
-    s.SetColor(under ? 0 : mark);
+    s.SetColor(under ? Colour::Black : mark);
     s.OutTextXY(cx, y + 22, pattern.substr(static_cast<std::size_t>(cell - 1), 1));
   }
 }

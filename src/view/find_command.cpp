@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "view/bitmask_input.h"
 #include "view/port_menu.h"
 #include "widgets/line_input.h"
@@ -48,7 +49,8 @@ std::optional<Form> ChooseForm(Context& ctx, const PortRecord& port) {
   ctx.menu.AddMenuItem("Decimal value");
   ctx.menu.AddMenuItem("Hex value");
   ctx.menu.AddMenuItem("BitMask value");
-  PopupMenu(ctx, 3, "Select value to find on port " + port.Name + ":", 100, 100);
+  PopupMenu(ctx, 3, "Select value to find on port " + port.Name + ":", Geometry::QuestionX,
+            Geometry::QuestionY);
   if (!ctx.menu.HasCursor()) return std::nullopt;
   const int chosen = ctx.menu.Cursor();
   ctx.menu.FreeMenuItems();
@@ -56,16 +58,16 @@ std::optional<Form> ChooseForm(Context& ctx, const PortRecord& port) {
 }
 
 std::optional<std::uint8_t> AskDecimal(Context& ctx) {
-  const std::string text =
-      LineInput(ctx, "", "Enter Port Value (0..255):", ValueInputLength, 50, 50);
+  const std::string text = LineInput(ctx, "", "Enter Port Value (0..255):", ValueInputLength,
+                                     Geometry::ValueInputX, Geometry::ValueInputY);
   const DecimalResult read = DecimalToNumber(text);
   if (read.errorPosition != 0 || read.value < 0 || read.value > 255) return std::nullopt;
   return static_cast<std::uint8_t>(read.value);
 }
 
 std::optional<std::uint8_t> AskHex(Context& ctx) {
-  const std::string text =
-      LineInput(ctx, "", "Enter Port Value (00 .. FF):", ValueInputLength, 50, 50);
+  const std::string text = LineInput(ctx, "", "Enter Port Value (00 .. FF):", ValueInputLength,
+                                     Geometry::ValueInputX, Geometry::ValueInputY);
   const WordResult read = HexToNumber(text);
   if (read.errorPosition != 0 || read.value > 255) return std::nullopt;
   return static_cast<std::uint8_t>(read.value);
@@ -109,7 +111,8 @@ MessageCode FindCommand(Context& ctx) {
 
   std::optional<SearchMasks> masks;
   if (*form == Form::Pattern) {
-    const std::string pattern = BitmaskInput(ctx, port->HighBit, 100, 100);
+    const std::string pattern =
+        BitmaskInput(ctx, port->HighBit, Geometry::NameInputX, Geometry::NameInputY);
     // A close request: the command ends and nothing moves.
     if (pattern.empty()) return Msg::Ok;
     if (pattern != AnyValuePattern) masks = PatternMasks(pattern);

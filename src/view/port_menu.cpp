@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "widgets/popup_menu.h"
 
 namespace tamrix {
@@ -16,7 +17,8 @@ PortChoice ChoosePort(Context& ctx) {
   PortChoice choice;
   ctx.menu.FreeMenuItems();
   for (int i = 0; i < store.PortCount(); ++i) ctx.menu.AddMenuItem(store.PortAt(i).Name);
-  choice.shown = PopupMenu(ctx, PortMenuLines, "Select port:", 100, 100);
+  choice.shown =
+      PopupMenu(ctx, PortMenuLines, "Select port:", Geometry::QuestionX, Geometry::QuestionY);
   const bool chosen = ctx.menu.HasCursor();
   const std::string name = ctx.menu.CursorText();
   ctx.menu.FreeMenuItems();

@@ -11,7 +11,7 @@ struct PortChoice {
 };
 
 // Shows the names of all ports, in list order, in "Select port:" at
-// (100, 100). The chosen port is found by its name from the first port. The
+// the place of the questions. The chosen port is found by its name from the first port. The
 // item list is empty on return either way.
 PortChoice ChoosePort(Context& ctx);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/screen_frame.h"
 #include "platform/keyboard.h"
 #include "view/print_strip.h"
@@ -90,10 +91,8 @@ MessageCode Print(Context& ctx, ByteOutput& out) {
   PrintJob job(ctx, out);
   if (!job.WriteSetUp()) return Msg::PrintIoError;
   // The message is on the screen while it is read, so it is printed too.
-  ClearMessageLine(ctx);
-  WriteText(ctx, 80, ctx.g.Layout.MessageLineY,
-            ctx.g.Messages[Msg::Printing] + ",    press Esc to terminate",
-            ctx.g.Colours.MessageColour);
+  WriteMessageLine(ctx, ctx.g.Messages[Msg::Printing] + ",    press Esc to terminate",
+                   ctx.g.Colours.MessageColour);
   ctx.display.Present(ctx.screen);
   for (int line = PrintLines; line >= 1; --line) {
     if (!job.WriteLine(line, line != PrintLines)) return Msg::PrintIoError;
@@ -110,8 +109,8 @@ MessageCode PrintImage(Context& ctx) {
   if (ctx.store.EventCount() == 0 || ctx.store.CurrentEvent() == NoEvent) return Msg::NoData;
   if (ctx.store.CurrentPort() == nullptr) return Msg::NoPorts;
 
-  g.PrintDevice =
-      LineInput(ctx, g.PrintDevice, "Enter output device/filename:", DeviceInputLength, 50, 70);
+  g.PrintDevice = LineInput(ctx, g.PrintDevice, "Enter output device/filename:", DeviceInputLength,
+                            Geometry::PrintInputX, Geometry::PrintInputY);
   UpperCase(g.PrintDevice);
   // The screen itself cannot take the picture.
   if (g.PrintDevice.empty() || g.PrintDevice == "CON") return Msg::Aborted;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "view/port_menu.h"
 #include "widgets/line_input.h"
@@ -9,9 +10,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int NameInputX = 100;
-constexpr int NameInputY = 100;
 
 // Each menu of the chain is left with Esc, which goes one level back. A menu
 // that the heap cannot show would answer its first item again and again
@@ -23,8 +21,9 @@ Leave EditPinNames(Context& ctx, PortRecord& port) {
   for (;;) {
     ctx.menu.FreeMenuItems();
     for (int bit = 0; bit <= port.HighBit; ++bit) ctx.menu.AddMenuItem(std::to_string(bit));
-    const bool shown =
-        PopupMenu(ctx, port.HighBit + 1, "Select pin of port " + port.Name + " to edit:", 100, 100);
+    const bool shown = PopupMenu(
+        ctx, port.HighBit + 1, "Select pin of port " + port.Name + " to edit:", Geometry::QuestionX,
+        Geometry::QuestionY);
     if (!shown) {
       ctx.menu.FreeMenuItems();
       return Leave::NoMemory;
@@ -38,7 +37,7 @@ Leave EditPinNames(Context& ctx, PortRecord& port) {
     // Esc gives the empty text, which clears the name; either way the data
     // counts as changed.
     name = LineInput(ctx, name, "Pin name (Port " + port.Name + ", Pin " + pin + "):",
-                     static_cast<int>(PinNameLength), NameInputX, NameInputY);
+                     static_cast<int>(PinNameLength), Geometry::NameInputX, Geometry::NameInputY);
     ctx.g.Modified = true;
     ctx.menu.FreeMenuItems();
   }
@@ -50,14 +49,17 @@ Leave EditPort(Context& ctx, PortRecord& port) {
     ctx.menu.FreeMenuItems();
     ctx.menu.AddMenuItem("Port name");
     ctx.menu.AddMenuItem("Pin names");
-    if (!PopupMenu(ctx, 3, "Select item(s) of port " + port.Name + " to edit:", 100, 100)) {
+    if (!PopupMenu(ctx, 3, "Select item(s) of port " + port.Name + " to edit:", Geometry::QuestionX,
+                   Geometry::QuestionY)) {
       ctx.menu.FreeMenuItems();
       return Leave::NoMemory;
     }
     if (!ctx.menu.HasCursor()) return Leave::Back;
     if (ctx.menu.Cursor() == 0) {
-      port.UserName = LineInput(ctx, port.UserName, "Port name (Port " + port.Name + "): ",
-                                static_cast<int>(UserNameLength), NameInputX, NameInputY);
+      port.UserName =
+          LineInput(ctx, port.UserName,
+                    "Port name (Port " + port.Name + "): ", static_cast<int>(UserNameLength),
+                    Geometry::NameInputX, Geometry::NameInputY);
       ctx.g.Modified = true;
       ctx.menu.FreeMenuItems();
     } else if (EditPinNames(ctx, port) == Leave::NoMemory) {
