@@ -1,6 +1,6 @@
-// The benchmarks' program: a context over the headless platform with the
-// generated 10,000,000-line HSO file loaded as the Load command loads it,
-// and key scripts handed to its view loop.
+// The benchmarks' program: the tests' rig with the generated
+// 10,000,000-line HSO file loaded as the Load command loads it, and key
+// scripts handed to its view loop.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,15 +12,10 @@
 
 #include "../tools/gen_hs/bench_files.h"
 #include "core/context.h"
-#include "core/startup.h"
 #include "display/diagram.h"
-#include "display/screen_frame.h"
 #include "files/load_listener.h"
-#include "platform/file_system.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
 #include "platform/key_script.h"
-#include "platform/surface.h"
+#include "support/test_rig.h"
 #include "view/view_loop.h"
 
 namespace tamrix::bench {
@@ -28,25 +23,9 @@ namespace tamrix::bench {
 inline constexpr std::int64_t EventLines = 10'000'000;
 inline constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
 
-// Hands the keys of the script set last to the loop; the Context keeps one
-// keyboard while the scripts change from run to run.
-class SwappableKeyboard : public Keyboard {
- public:
-  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
-  int ReadKey() override { return inner_->ReadKey(); }
-  int ReadNext() override { return inner_->ReadNext(); }
-  int PollKey() override { return inner_->PollKey(); }
-
- private:
-  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
-};
-
 struct LoadedProgram {
   LoadedProgram()
-      : files(MakeHostFileSystem()), ctx(Platform{screen, keyboard, display, *files, heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
+      : rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}), ctx(rig.ctx) {
     // The generated example read as the Load command reads it; the reader
     // picks the clock that puts all of it on one page.
     const GeneratedFiles::File& file = Files().Get(EventLines, true);
@@ -67,19 +46,15 @@ struct LoadedProgram {
 
   // One run of the loop over the keys; the loop ends when they run out.
   void Press(const KeyScript& keys) {
-    keyboard.Set(keys);
+    rig.keyboard.SetScript(keys);
     try {
       ViewLoop(ctx);
     } catch (const ScriptExhausted&) {
     }
   }
 
-  Surface screen;
-  SwappableKeyboard keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap{std::uint64_t{4} << 30};
-  Context ctx;
+  testing::TestRig rig;
+  Context& ctx;
   bool loaded = false;
   std::uint8_t readerClock = 0;
 };

@@ -9,10 +9,7 @@
 #include <string>
 
 #include "../tools/gen_hs/bench_files.h"
-#include "core/startup.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "platform/key_script.h"
+#include "support/test_rig.h"
 #include "view/print_image.h"
 
 namespace tamrix {
@@ -20,53 +17,25 @@ namespace {
 
 constexpr std::uintmax_t PrintBytes = 28969;
 
-// A context whose LPT2 is /dev/null, with a small store drawn on the screen
-// and a key script that confirms the proposed output name.
+// The tests' rig with LPT2 at /dev/null and a small store drawn on the
+// screen; each print confirms the proposed output name.
 struct PrintProgram {
-  PrintProgram()
-      : files(MakeHostFileSystem({{"LPT2", "/dev/null"}})),
-        ctx(Platform{screen, keyboard, display, *files, heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
-    for (const char* port : {"00", "03"}) ctx.store.AddPort(port);
+  PrintProgram() : rig("", {.devices = {{"LPT2", "/dev/null"}}, .startScreen = true}) {
+    rig.Port("00");
+    rig.Port("03");
     for (std::int32_t t = 1; t < 12000; t += 37) {
-      ctx.store.FindPort(t % 2 ? "00" : "03");
-      ctx.store.InsertEvent(t % 2 ? "00" : "03", t, static_cast<std::uint8_t>(t * 7), "\x18");
+      rig.Event(t % 2 ? "00" : "03", t, static_cast<std::uint8_t>(t * 7));
     }
-    ctx.g.MaxTime = 12000;
-    ctx.store.FirstPort();
-    ctx.store.FirstEvent();
-    RefreshDiagram(ctx, true);
+    rig.Show();
   }
 
   MessageCode Print(const std::string& device) {
-    ctx.g.PrintDevice = device;
-    keyboard.Set({"{Enter}"});
-    return PrintImage(ctx);
+    rig.g.PrintDevice = device;
+    rig.keyboard.SetKeys("{Enter}");
+    return PrintImage(rig.ctx);
   }
 
-  // Keys set anew for every print.
-  class Keys : public Keyboard {
-   public:
-    void Set(std::string_view text) {
-      std::string error;
-      inner_ = std::make_unique<ScriptKeyboard>(ParseKeyScript(text, error).value_or(KeyScript{}));
-    }
-    int ReadKey() override { return inner_->ReadKey(); }
-    int ReadNext() override { return inner_->ReadNext(); }
-    int PollKey() override { return inner_->PollKey(); }
-
-   private:
-    std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
-  };
-
-  Surface screen;
-  Keys keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap;
-  Context ctx;
+  testing::TestRig rig;
 };
 
 void BM_PrintIntoFile(benchmark::State& state) {

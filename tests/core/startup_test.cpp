@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -69,7 +69,7 @@ TEST(SplitFileName, DirectoryAndName) {
 
 TEST(InitGlobals, ColourSchemes) {
   for (const bool monochrome : {false, true}) {
-    testing::TestContext tc;
+    testing::TestRig tc;
     InitGlobals(tc.ctx, CommandLine{monochrome, ""});
     const ColourScheme& c = tc.ctx.g.Colours;
     const int roles[] = {c.DiagramColour, c.BarColour,   c.AccentColour,  c.GridColour,
@@ -87,7 +87,7 @@ TEST(InitGlobals, ColourSchemes) {
 }
 
 TEST(MessageTable, TextsByCode) {
-  testing::TestContext tc;
+  testing::TestRig tc;
   InitGlobals(tc.ctx, CommandLine{});
   const MessageTable& m = tc.ctx.g.Messages;
   EXPECT_EQ(m[5], "Error 5");

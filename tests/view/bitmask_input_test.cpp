@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "widgets/screen_rig.h"
+#include "support/screen_pixels.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -13,7 +14,7 @@ using testing::PaintPattern;
 using testing::Pixels;
 using testing::Region;
 using testing::ScreenPixels;
-using testing::ScreenRig;
+using testing::TestRig;
 using testing::TextOn;
 
 constexpr int X = 100;
@@ -48,7 +49,7 @@ Pixels PatternLine(const std::string& pattern, int cursor, int mark) {
 
 TEST_P(BitmaskKeys, EditThePattern) {
   const PatternCase& c = GetParam();
-  ScreenRig rig(std::string(c.keys) + "{Enter}");
+  TestRig rig(std::string(c.keys) + "{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   EXPECT_EQ(BitmaskInput(rig.ctx, 7, X, Y), c.pattern);
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"ab2{Up}{Down}h{Tab}", "xxxxxxxx", 8}));
 
 TEST(BitmaskInputTest, ShowsTitleAndFrameLikeALineInput) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   BitmaskInput(rig.ctx, 7, X, Y);
   const Pixels& shown = rig.keyboard.shots.front();
   const int value = rig.ctx.g.Colours.ValueColour;
@@ -96,7 +97,7 @@ TEST(BitmaskInputTest, ShowsTitleAndFrameLikeALineInput) {
 // Without room for the screen under the box nothing is shown and no key is
 // read: the pattern of "any value" comes back.
 TEST(BitmaskInputTest, WithoutHeapForTheBoxReturnsAnyValue) {
-  ScreenRig rig("1{Enter}", 100);
+  TestRig rig("1{Enter}", {.heapSize = 100, .keepShots = true});
   const Pixels before = ScreenPixels(rig.screen);
   EXPECT_EQ(BitmaskInput(rig.ctx, 7, X, Y), "xxxxxxxx");
   EXPECT_TRUE(rig.keyboard.shots.empty());
@@ -106,8 +107,8 @@ TEST(BitmaskInputTest, WithoutHeapForTheBoxReturnsAnyValue) {
 // A close request ends the editor with an empty text, and F then moves
 // nothing.
 TEST(BitmaskInputTest, CloseRequestEndsTheEditor) {
-  ScreenRig rig("1");
-  rig.keyboard.inner.RequestClose();
+  TestRig rig("1");
+  rig.keyboard.RequestClose();
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   EXPECT_EQ(BitmaskInput(rig.ctx, 7, X, Y), "");

@@ -5,20 +5,21 @@
 #include <cctype>
 #include <string>
 
-#include "view/view_rig.h"
+#include "support/screen_pixels.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
 
 using testing::MessageField;
 using testing::MessageShowing;
-using testing::ViewRig;
+using testing::TestRig;
 
 // Ports 00, 01 and 02 in that order, 10 us a step. Port 01 takes 5 twice;
 // the last event of the list is 02's, with the value 5 as well. The remarks
 // tell on the message line where the cursor stands.
-struct FindRig : ViewRig {
-  FindRig(std::string_view keys, std::int32_t cursor) : ViewRig(keys) {
+struct FindRig : TestRig {
+  FindRig(std::string_view keys, std::int32_t cursor) : TestRig(keys, {.startScreen = true}) {
     for (const char* port : {"00", "01", "02"}) Port(port);
     Event("01", 100, 5, "FIRST");
     Event("00", 150, 5);
@@ -142,19 +143,19 @@ TEST(FindCommandTest, FoundPortDecidesTheDisplayedPair) {
 }
 
 TEST(FindCommandTest, NothingToSearchOpensNoMenu) {
-  ViewRig noData("f");
+  TestRig noData("f", {.startScreen = true});
   noData.Port("00");
   noData.ctx.store.FreeEvents();
   EXPECT_EQ(FindCommand(noData.ctx), Msg::NoData);
 
-  ViewRig noPorts("f");
+  TestRig noPorts("f", {.startScreen = true});
   noPorts.Port("00");
   noPorts.Event("00", 10, 1);
   noPorts.ctx.store.FirstEvent();
   noPorts.ctx.store.FreePorts();
   EXPECT_EQ(FindCommand(noPorts.ctx), Msg::NoPorts);
   // The script's key is still there: no dialog read it.
-  EXPECT_FALSE(noPorts.tc.keyboard.Exhausted());
+  EXPECT_FALSE(noPorts.keyboard.Exhausted());
 }
 
 }  // namespace

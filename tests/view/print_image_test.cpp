@@ -6,9 +6,11 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "platform/display.h"
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
-#include "view/print_rig.h"
-#include "view/view_rig.h"
+#include "support/test_rig.h"
+#include "view/print_stream.h"
 
 namespace tamrix {
 namespace {
@@ -20,20 +22,47 @@ using testing::MessageShowing;
 using testing::Pixels;
 using testing::PrintedDots;
 using testing::PrintingText;
-using testing::PrintRig;
 using testing::Region;
 using testing::TextOn;
 using testing::WholePrint;
 
-// A rig whose proposed output is a file in a fresh directory, so that P and
-// Enter print into it; LPT1 and PRN go to files there too.
-struct FileRig : PrintRig {
+// A display that counts the frames shown; `due` says whether one is due.
+class CountingDisplay : public Display {
+ public:
+  void Present(const Surface&) override { ++presents; }
+  bool FrameDue() override { return due; }
+  void SetTitle(std::string_view) override {}
+  void Delay(int) override {}
+  bool due = false;
+  int presents = 0;
+};
+
+struct WithDisplay {
+  CountingDisplay counting;
+};
+
+// Ports 00 and 01 with a few changes, drawn as after a load, the cursor on
+// a step without events (so the message line shows codes, not a remark).
+// The proposed output is a file in a fresh directory, so that P and Enter
+// print into it; PRN, LPT1 and LPT2 go to files there too.
+struct FileRig : WithDisplay, testing::TestRig {
   explicit FileRig(std::string_view keys, testing::TempDir directory = {})
-      : PrintRig(keys, {{"PRN", directory / "PRN.OUT"},
-                        {"LPT1", directory / "LPT1.OUT"},
-                        {"LPT2", directory / "LPT2.OUT"}}),
+      : TestRig(keys, {.devices = {{"PRN", directory / "PRN.OUT"},
+                                   {"LPT1", directory / "LPT1.OUT"},
+                                   {"LPT2", directory / "LPT2.OUT"}},
+                       .failingFiles = true,
+                       .keepShots = true,
+                       .startScreen = true,
+                       .display = &counting}),
         dir(std::move(directory)) {
-    ctx.g.PrintDevice = dir / "IMAGE.PRN";
+    for (const char* port : {"00", "01"}) Port(port);
+    const std::uint8_t values[] = {0x0F, 0xA5, 0x3C, 0xFF, 0x00, 0x81};
+    for (int i = 0; i < 6; ++i) {
+      Event(i % 2 ? "01" : "00", 1000 * (i + 1), values[i], i == 2 ? "MID" : NoRemarkMark);
+    }
+    g.CursorTime = 500;
+    Show();
+    g.PrintDevice = dir / "IMAGE.PRN";
   }
   std::string Printed(const char* name = "IMAGE.PRN") const { return dir.Read(name); }
   bool Exists(const char* name) const { return std::filesystem::exists(dir / name); }
@@ -64,7 +93,7 @@ TEST(PrintImageTest, FileHoldsTheScreenAsItWasRead) {
   // capitals as the next default.
   EXPECT_EQ(rig.ctx.g.LastMessage, "O.K.");
   EXPECT_EQ(rig.ctx.g.PrintDevice, Upper(typed));
-  EXPECT_EQ(rig.files.statusQueries, 0);
+  EXPECT_EQ(rig.failing.statusQueries, 0);
 }
 
 // Every line has its 350 column bytes, also where the strip is blank.
@@ -104,7 +133,7 @@ TEST_P(PrintDevices, ReachTheirTargets) {
   FileRig rig(std::string("p{CtrlY}") + c.typed + "{Enter}");
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.ctx.g.PrintDevice, c.device);
-  EXPECT_EQ(rig.files.statusQueries, c.statusQueries);
+  EXPECT_EQ(rig.failing.statusQueries, c.statusQueries);
   EXPECT_EQ(rig.Printed(c.file).size(), WholePrint) << c.typed;
   EXPECT_EQ(rig.ctx.g.LastMessage, "O.K.");
 }
@@ -118,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Print, PrintDevices,
 TEST(PrintImageTest, DeviceIsTheNextDefault) {
   FileRig rig("p{CtrlY}lpt1{Enter}p{Enter}");
   EXPECT_FALSE(rig.Run());
-  EXPECT_EQ(rig.files.statusQueries, 2);
-  EXPECT_EQ(rig.files.opened, (std::vector<std::string>{"LPT1", "LPT1"}));
+  EXPECT_EQ(rig.failing.statusQueries, 2);
+  EXPECT_EQ(rig.failing.bytesOpened, (std::vector<std::string>{"LPT1", "LPT1"}));
   EXPECT_EQ(rig.Printed("LPT1.OUT").size(), WholePrint);
 }
 
@@ -157,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Print, RefusedOutputs,
 TEST(PrintImageTest, ConsoleIsNeverOpened) {
   FileRig rig("p{CtrlY}con{Enter}p{CtrlY}CON{Enter}");
   EXPECT_FALSE(rig.Run());
-  EXPECT_TRUE(rig.files.opened.empty());
+  EXPECT_TRUE(rig.failing.bytesOpened.empty());
 }
 
 // A printer that is not ready: "No" prints, "Yes" and Esc cancel.
@@ -172,7 +201,7 @@ class OffLinePrinter : public ::testing::TestWithParam<OffLineCase> {};
 TEST_P(OffLinePrinter, AsksWhetherToCancel) {
   const OffLineCase& c = GetParam();
   FileRig rig(std::string("p{CtrlY}lpt1{Enter}") + c.answer);
-  rig.files.ready = false;
+  rig.failing.printerReady = false;
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.Printed("LPT1.OUT").size(), c.bytes);
   EXPECT_EQ(rig.ctx.g.LastMessage, c.message);
@@ -229,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ends as Q would.
 TEST(PrintImageTest, CloseRequestStopsThePrintAndThenTheProgram) {
   FileRig rig("p{Enter}");
-  rig.files.beforeWrite = [&](int number) {
-    if (number == 5) rig.keyboard.inner.RequestClose();
+  rig.failing.beforeWrite = [&](int number) {
+    if (number == 5) rig.keyboard.RequestClose();
   };
   EXPECT_TRUE(rig.Run());
   EXPECT_EQ(rig.Printed().size(), SetUpBytes + 4 * LineBytes - 2);
@@ -242,8 +271,8 @@ class FailingWrites : public ::testing::TestWithParam<int> {};
 
 TEST_P(FailingWrites, Give151) {
   FileRig rig("p{Enter}");
-  rig.files.failWrite = GetParam();
-  rig.files.failClose = GetParam() == 0;
+  rig.failing.failAtWrite = GetParam();
+  rig.failing.failClose = GetParam() == 0;
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.ctx.g.LastMessage, "I/O error during print image");
   const DecodedPrint print = DecodePrint(rig.Printed());
@@ -261,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Print, FailingWrites, ::testing::Values(1, 2, 40, 81, 8
 
 TEST(PrintImageTest, FailingCloseGives151) {
   FileRig rig("p{Enter}");
-  rig.files.failClose = true;
+  rig.failing.failClose = true;
   EXPECT_FALSE(rig.Run());
   EXPECT_EQ(rig.ctx.g.LastMessage, "I/O error during print image");
 }
@@ -269,22 +298,23 @@ TEST(PrintImageTest, FailingCloseGives151) {
 // While printing runs, frames are shown at the display's pace.
 TEST(PrintImageTest, PresentsWhileFramesAreDue) {
   FileRig paced("p{Enter}");
-  paced.display.due = true;
+  paced.counting.due = true;
   EXPECT_FALSE(paced.Run());
   FileRig idle("p{Enter}");
   EXPECT_FALSE(idle.Run());
-  EXPECT_GE(paced.display.presents, 80);
-  EXPECT_LE(idle.display.presents, 1);
+  EXPECT_GE(paced.counting.presents, 80);
+  EXPECT_LE(idle.counting.presents, 1);
 }
 
 TEST(PrintImageTest, NothingToPrintAsksNothing) {
-  PrintRig noData("");
+  FileRig noData("");
   noData.ctx.store.FreeEvents();
   EXPECT_EQ(PrintImage(noData.ctx), Msg::NoData);
-  PrintRig noPorts("");
+  FileRig noPorts("");
   noPorts.ctx.store.FreePorts();
   EXPECT_EQ(PrintImage(noPorts.ctx), Msg::NoPorts);
-  EXPECT_TRUE(noPorts.files.opened.empty());
+  EXPECT_TRUE(noPorts.failing.bytesOpened.empty());
+  EXPECT_EQ(noPorts.keyboard.reads, 0);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "platform/png_image.h"
 #include "support/run_program.h"
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
-#include "view/print_rig.h"
-#include "view/view_rig.h"
+#include "view/print_stream.h"
 
 namespace tamrix {
 namespace {

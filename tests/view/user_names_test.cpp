@@ -5,19 +5,20 @@
 #include <algorithm>
 #include <string>
 
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
-#include "view/view_rig.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
 
 using testing::Pixels;
 using testing::Region;
-using testing::ViewRig;
+using testing::TestRig;
 
 // Ports 00 and 03 on display; 03 starts with the controller's pin names.
-struct NamesRig : ViewRig {
-  explicit NamesRig(std::string_view keys) : ViewRig(keys) {
+struct NamesRig : TestRig {
+  explicit NamesRig(std::string_view keys) : TestRig(keys, {.startScreen = true}) {
     Port("00");
     Port("03");
     Event("00", 100, 1);
@@ -159,9 +160,9 @@ TEST(UserNamesTest, MenuWithoutHeapEndsTheCommand) {
   // Port 00 is chosen; nothing else is asked.
   NamesRig rig("{Enter}");
   // The port menu still fits, the wider item menu does not.
-  ASSERT_TRUE(rig.tc.heap.Allocate(rig.tc.heap.LargestFreeBlock() - 8000));
+  ASSERT_TRUE(rig.heap.Allocate(rig.heap.LargestFreeBlock() - 8000));
   EXPECT_EQ(UserNamesCommand(rig.ctx), Msg::NoMemory);
-  EXPECT_TRUE(rig.tc.keyboard.Exhausted());
+  EXPECT_TRUE(rig.keyboard.Exhausted());
 }
 
 }  // namespace
