@@ -14,11 +14,12 @@
 namespace tamrix {
 namespace {
 
-using bench::FineClock;
 using bench::LoadedProgram;
-using bench::Program;
 using bench::Ready;
 using bench::Repeat;
+
+constexpr std::int64_t EventLines = 10'000'000;
+constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page
 
 constexpr std::string_view SearchedPort = "00";
 constexpr std::int32_t CursorPage = 100;
@@ -70,6 +71,11 @@ struct FindSetUp {
   std::int64_t events = 0;   // of port 00 in all
   std::int64_t scanned = 0;  // of port 00 from the cursor to the one found
 };
+
+LoadedProgram& Program() {
+  static LoadedProgram program(EventLines);
+  return program;
+}
 
 FindSetUp& SetUp(LoadedProgram& p) {
   static FindSetUp setUp(p);

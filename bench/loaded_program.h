@@ -1,6 +1,6 @@
-// The benchmarks' program: the tests' rig with the generated
-// 10,000,000-line HSO file loaded as the Load command loads it, and key
-// scripts handed to its view loop.
+// The program over a generated example for the loop benchmarks: the test
+// rig with the file read as the Load command reads it, and the view loop run
+// over key scripts.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,15 +20,18 @@
 
 namespace tamrix::bench {
 
-inline constexpr std::int64_t EventLines = 10'000'000;
-inline constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
-
 struct LoadedProgram {
-  LoadedProgram()
-      : rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}), ctx(rig.ctx) {
-    // The generated example read as the Load command reads it; the reader
-    // picks the clock that puts all of it on one page.
-    const GeneratedFiles::File& file = Files().Get(EventLines, true);
+  explicit LoadedProgram(std::int64_t eventLines)
+      : lines(eventLines),
+        rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}),
+        ctx(rig.ctx) {
+    Load();
+  }
+
+  // Reads the example anew; the reader picks the clock that puts all of it
+  // on one page.
+  void Load() {
+    const GeneratedFiles::File& file = Files().Get(lines, true);
     std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
     loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
     readerClock = ctx.g.ClockIndex;
@@ -44,7 +47,7 @@ struct LoadedProgram {
     RefreshDiagram(ctx, true);
   }
 
-  // One run of the loop over the keys; the loop ends when they run out.
+  // One run of the view loop over the keys; it ends when they run out.
   void Press(const KeyScript& keys) {
     rig.keyboard.SetScript(keys);
     try {
@@ -53,16 +56,12 @@ struct LoadedProgram {
     }
   }
 
+  std::int64_t lines;
   testing::TestRig rig;
   Context& ctx;
   bool loaded = false;
   std::uint8_t readerClock = 0;
 };
-
-inline LoadedProgram& Program() {
-  static LoadedProgram program;
-  return program;
-}
 
 inline KeyScript Repeat(std::string_view keys, int times) {
   std::string text;

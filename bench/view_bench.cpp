@@ -5,21 +5,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string_view>
 
-#include "core/tables.h"
 #include "loaded_program.h"
 
 namespace tamrix {
 namespace {
 
-using bench::FineClock;
 using bench::LoadedProgram;
-using bench::Program;
 using bench::Ready;
 using bench::Repeat;
 
+constexpr std::int64_t EventLines = 10'000'000;
+constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
 constexpr int KeysPerRun = 200;
+
+LoadedProgram& Program() {
+  static LoadedProgram program(EventLines);
+  return program;
+}
 
 // Clock argument 0 stands for the clock the reader chose.
 std::uint8_t ClockOf(const LoadedProgram& p, std::int64_t argument) {

@@ -96,10 +96,10 @@ inline constexpr int FileMenuX = 100;  // the file list and the Continue choice
 inline constexpr int FileMenuY = 80;
 inline constexpr int QuestionX = 100;  // the Yes/No questions and other choices
 inline constexpr int QuestionY = 100;
+inline constexpr int PortValueInputX = 50;  // the whole port value of the edit mode
+inline constexpr int PortValueInputY = 50;
 inline constexpr int NameInputX = 100;  // user and pin names, the bit pattern of Find
 inline constexpr int NameInputY = 100;
-inline constexpr int ValueInputX = 50;  // the port value of Find
-inline constexpr int ValueInputY = 50;
 inline constexpr int PrintInputX = 50;  // the output of the print
 inline constexpr int PrintInputY = 70;
 

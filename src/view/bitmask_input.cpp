@@ -42,7 +42,10 @@ std::string BitmaskInput(Context& ctx, int highBit, int x, int y) {
   for (;;) {
     DrawPattern(ctx, pattern, cursor, x, y);
     const Key key = ReadWholeKey(ctx.keyboard);
-    if (key.close) return {};
+    if (key.close) {
+      ctx.g.CloseRequested = true;  // as the other dialogs do
+      return {};
+    }
     // Extended and ordinary codes share one code space: K is Left, M is Right.
     const int code = key.code;
     if (code == KeyEnter) break;

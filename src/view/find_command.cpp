@@ -59,7 +59,7 @@ std::optional<Form> ChooseForm(Context& ctx, const PortRecord& port) {
 
 std::optional<std::uint8_t> AskDecimal(Context& ctx) {
   const std::string text = LineInput(ctx, "", "Enter Port Value (0..255):", ValueInputLength,
-                                     Geometry::ValueInputX, Geometry::ValueInputY);
+                                     Geometry::PortValueInputX, Geometry::PortValueInputY);
   const DecimalResult read = DecimalToNumber(text);
   if (read.errorPosition != 0 || read.value < 0 || read.value > 255) return std::nullopt;
   return static_cast<std::uint8_t>(read.value);
@@ -67,7 +67,7 @@ std::optional<std::uint8_t> AskDecimal(Context& ctx) {
 
 std::optional<std::uint8_t> AskHex(Context& ctx) {
   const std::string text = LineInput(ctx, "", "Enter Port Value (00 .. FF):", ValueInputLength,
-                                     Geometry::ValueInputX, Geometry::ValueInputY);
+                                     Geometry::PortValueInputX, Geometry::PortValueInputY);
   const WordResult read = HexToNumber(text);
   if (read.errorPosition != 0 || read.value > 255) return std::nullopt;
   return static_cast<std::uint8_t>(read.value);
