@@ -42,6 +42,9 @@ const GoldenScreen Screens[] = {
     {"save_device_format", "{Enter}s{CtrlY}prn{Enter}", {"DEMO.HSO"}},
     {"edit_mode", "{Enter}e", {"DEMO.HSO"}},
     {"edit_help", "{Enter}eh", {"DEMO.HSO"}},
+    {"find_kind", "{Enter}f{Enter}", {"DEMO.HSO"}},
+    {"user_names_items", "{Enter}u{Enter}", {"DEMO.HSO"}},
+    {"print_device_prompt", "{Enter}p", {"DEMO.HSO"}},
 };
 
 void PrintTo(const GoldenScreen& screen, std::ostream* out) { *out << screen.name; }
