@@ -1,6 +1,8 @@
 // The event list: cursor moves, creation, insertion in time order and
 // deletion.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "core/global_state.h"
 #include "core/store.h"
@@ -96,8 +98,6 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
     m.outOfMemory = true;
     return NoEvent;
   }
-  const auto portId =
-      static_cast<std::uint16_t>(known != InternTable::NoId ? known : m.portNames.Intern(port));
 
   // prev designates the event before the new one; next only matters at the
   // front. A record linked to neither joins the end.
@@ -107,11 +107,22 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
   } else if (m.ValidEvent(next)) {
     at = next;
   }
-  const StoredEvent event{time, m.remarks.Intern(remark.substr(0, RemarkLength)), portId, value};
-  if (at == m.Size()) {
-    m.events.push_back(event);
-  } else {
-    m.events.insert(m.events.begin() + at, event);
+  // The guard counts the simulated heap; the machine's own memory can still
+  // run out first (a heap set larger than it). That is a refusal as well,
+  // and leaves the list as it was.
+  try {
+    const auto portId =
+        static_cast<std::uint16_t>(known != InternTable::NoId ? known : m.portNames.Intern(port));
+    const StoredEvent event{time, m.remarks.Intern(remark.substr(0, RemarkLength)), portId, value};
+    if (at == m.Size()) {
+      m.events.push_back(event);
+    } else {
+      m.events.insert(m.events.begin() + at, event);
+    }
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(EventRecordSize);
+    m.outOfMemory = true;
+    return NoEvent;
   }
   if (m.eventCursor >= at) ++m.eventCursor;
   m.Changed(at);
@@ -119,7 +130,16 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
 }
 
 void Store::ReserveEvents(std::int64_t count) {
-  if (count > 0) impl_->events.reserve(static_cast<std::size_t>(count));
+  std::vector<StoredEvent>& events = impl_->events;
+  if (count <= 0) return;
+  const auto wanted =
+      std::min(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(events.max_size()));
+  // Only a hint: without the room the list grows as it goes.
+  try {
+    events.reserve(static_cast<std::size_t>(wanted));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
 }
 
 std::uint64_t Store::LargestFreeBlock() const { return impl_->heap.LargestFreeBlock(); }

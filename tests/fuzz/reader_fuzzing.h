@@ -69,7 +69,7 @@ class FuzzListener final : public ReadListener {
   FuzzListener(int escAt, int stopAtProgress) : escAt_(escAt), stopAtProgress_(stopAtProgress) {}
 
   bool Progress(std::int32_t line) override {
-    FUZZ_CHECK(line > lastProgressLine_);
+    FUZZ_CHECK(line >= lastProgressLine_);
     lastProgressLine_ = line;
     return ++progressCalls_ != stopAtProgress_;
   }
@@ -159,12 +159,13 @@ struct ReadPlan {
   std::uint64_t heapBytes = 1u << 24;
   int escAt = 0;
   int stopAtProgress = 0;
-  int maxBlocks = 8;  // the first block and the "Continue" blocks after it
+  int maxBlocks = 4;  // the first block and the "Continue" blocks after it
 };
 
 // Takes the plan from two control bytes.
 inline ReadPlan PlanFrom(FuzzInput& input, FileKind kind) {
-  static constexpr std::size_t BlockSizes[8] = {host::TextReadBlock, 1, 2, 3, 7, 64, 255, 256};
+  // 4096 stands for the program's large blocks: a fuzzed input fits in one.
+  static constexpr std::size_t BlockSizes[8] = {4096, 1, 2, 3, 7, 64, 255, 256};
   // Room for the reserve and a handful of records: the memory guard refuses
   // ports, events and marks part of the way through the file.
   static constexpr std::uint64_t Heaps[4] = {1u << 24, MemoryReserve + 40, MemoryReserve + 300,

@@ -5,8 +5,11 @@
 # tests/fuzz/reproducers/NAME; findings land in BUILD/fuzz-findings/NAME.
 # Exits non-zero when a target found something: put the finding into
 # tests/fuzz/reproducers/NAME, so that every test run replays it.
+# Inputs are at most FUZZ_MAX_LEN bytes (default 1024): a few dozen lines
+# reach every rule, and short inputs keep the executions fast.
 # Usage: run_fuzzers.sh BUILD SECONDS WORKERS [NAME...]
 set -eu
+max_len=${FUZZ_MAX_LEN:-1024}
 build=$1
 seconds=$2
 workers=$3
@@ -37,7 +40,7 @@ for name in "$@"; do
   echo "== $name: $seconds s, $workers worker(s), log in $log"
   # -fork keeps going after a finding and counts the executions of all workers.
   # shellcheck disable=SC2086
-  if ! "$program" -fork="$workers" -ignore_crashes=1 -max_total_time="$seconds" \
+  if ! "$program" -fork="$workers" -ignore_crashes=1 -max_total_time="$seconds" -max_len="$max_len" \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" $seeds >"$log" 2>&1; then
     failed="$failed $name"
   fi
