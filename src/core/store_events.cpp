@@ -7,6 +7,7 @@
 #include "core/global_state.h"
 #include "core/store.h"
 #include "core/store_impl.h"
+#include "platform/host_memory.h"
 
 namespace tamrix {
 
@@ -132,9 +133,14 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
 void Store::ReserveEvents(std::int64_t count) {
   std::vector<StoredEvent>& events = impl_->events;
   if (count <= 0) return;
-  const auto wanted =
+  // Only a hint: never more than half the machine's memory (the simulated
+  // heap may be set far larger), and when even that cannot be had, the list
+  // grows as it goes.
+  std::uint64_t wanted =
       std::min(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(events.max_size()));
-  // Only a hint: without the room the list grows as it goes.
+  if (const std::uint64_t machine = MachineMemoryBytes(); machine > 0) {
+    wanted = std::min<std::uint64_t>(wanted, machine / 2 / sizeof(StoredEvent));
+  }
   try {
     events.reserve(static_cast<std::size_t>(wanted));
   } catch (const std::bad_alloc&) {

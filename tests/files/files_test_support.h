@@ -108,19 +108,16 @@ class ScriptedKeys : public Keyboard {
   int pendingExtended_ = -1;
 };
 
-// Passes everything to another file system, but the text outputs it makes
-// fail as told (a full disk, a device that goes away).
-class FailingFileSystem : public FileSystem {
+// Passes everything to another file system; tests override what they
+// want to see differently.
+class ForwardingFileSystem : public FileSystem {
  public:
-  explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
   std::unique_ptr<TextInput> OpenText(std::string_view name) override {
     return inner_.OpenText(name);
   }
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
-    if (failCreate) return nullptr;
-    auto output = inner_.CreateText(name);
-    if (!output) return nullptr;
-    return std::make_unique<Failing>(std::move(output), failAtLine, failCommit);
+    return inner_.CreateText(name);
   }
   std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
     return inner_.CreateBytes(name);
@@ -131,6 +128,22 @@ class FailingFileSystem : public FileSystem {
   }
   bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
   bool PrinterReady() override { return inner_.PrinterReady(); }
+
+ protected:
+  FileSystem& inner_;
+};
+
+// Passes everything to another file system, but the text outputs it makes
+// fail as told (a full disk, a device that goes away).
+class FailingFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
+    if (failCreate) return nullptr;
+    auto output = inner_.CreateText(name);
+    if (!output) return nullptr;
+    return std::make_unique<Failing>(std::move(output), failAtLine, failCommit);
+  }
 
   bool failCreate = false;
   int failAtLine = 0;  // 0: no line fails
@@ -153,7 +166,6 @@ class FailingFileSystem : public FileSystem {
     bool failCommit_;
     int written_ = 0;
   };
-  FileSystem& inner_;
 };
 
 using Presses = std::vector<ScriptedKeys::Press>;

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <vector>
 
+#include "platform/close_request.h"
 #include "platform/file_test_dir.h"
 
 namespace tamrix {
@@ -125,6 +128,32 @@ TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
   close(reader);
   EXPECT_FALSE(out->Write(ImageBytes, sizeof ImageBytes));
   EXPECT_FALSE(out->Close());
+}
+
+TEST(DeviceOutput, ADeviceThatTakesNothingFailsOnACloseRequestInsteadOfWaiting) {
+  FileTestDir dir;
+  const std::string pipe = dir / "pipe.prn";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A reader that never reads: the pipe fills and then takes nothing.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto files = MakeHostFileSystem({{"PRN", pipe}});
+  auto out = files->CreateBytes("PRN");
+  ASSERT_NE(out, nullptr);
+  const std::vector<std::uint8_t> page(256 * 1024, 0x55);
+  // A close request is pending (SIGTERM as the program takes it).
+  struct sigaction savedTerm {};
+  struct sigaction savedInt {};
+  sigaction(SIGTERM, nullptr, &savedTerm);
+  sigaction(SIGINT, nullptr, &savedInt);
+  InstallCloseSignalHandlers();
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_FALSE(out->Write(page.data(), page.size()));
+  EXPECT_TRUE(TakeCloseSignal());
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGINT, &savedInt, nullptr);
+  EXPECT_FALSE(out->Close());
+  close(reader);
 }
 
 TEST(PrinterStatus, TargetsWithoutAParallelPortAreReady) {
