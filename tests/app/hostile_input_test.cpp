@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "program_screen.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -40,11 +41,7 @@ struct Outcome {
 
 class HostileInput : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override {
-    child_.Kill();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { child_.Kill(); }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -95,7 +92,8 @@ class HostileInput : public ::testing::Test {
     return names;
   }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path;
   ChildProcess child_;
 };
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +14,11 @@
 #include "files/load_save.h"
 #include "files_test_support.h"
 #include "platform/host_text_reader.h"
-#include "support/test_context.h"
+#include "support/temp_dir.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A display with a frame always due, or never.
 class PacedDisplay : public Display {
@@ -35,27 +33,11 @@ class PacedDisplay : public Display {
   bool due_;
 };
 
-struct CloseContext {
-  CloseContext(std::string_view keys, bool framesDue)
-      : keyboard(ScriptOrThrow(keys)),
-        display(framesDue),
-        files(MakeHostFileSystem()),
-        ctx(Platform{screen, keyboard, display, *files, heap}) {
-    FillMessageTable(ctx.g.Messages);
-  }
-  Surface screen;
-  ScriptKeyboard keyboard;
-  PacedDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap;
-  Context ctx;
-};
-
 // The lines of a file read from the disk in small blocks; the close is
 // requested once `closeAfter` lines have been read.
 class ClosingInput : public TextInput {
  public:
-  ClosingInput(std::unique_ptr<TextInput> inner, ScriptKeyboard& keyboard, int closeAfter)
+  ClosingInput(std::unique_ptr<TextInput> inner, SnapshotKeyboard& keyboard, int closeAfter)
       : inner_(std::move(inner)), keyboard_(keyboard), closeAfter_(closeAfter) {}
   ReadStatus ReadLine(std::string& line) override {
     const ReadStatus status = inner_->ReadLine(line);
@@ -67,7 +49,7 @@ class ClosingInput : public TextInput {
 
  private:
   std::unique_ptr<TextInput> inner_;
-  ScriptKeyboard& keyboard_;
+  SnapshotKeyboard& keyboard_;
   int closeAfter_;
   int read_ = 0;
 };
@@ -83,8 +65,8 @@ std::string EventLines(int count) {
 
 class CloseDuringLoad : public ::testing::Test {
  protected:
-  MessageCode Load(CloseContext& c, int closeAfter) {
-    const std::string path = dir.path + "/LONG.HSI";
+  MessageCode Load(TestRig& c, int closeAfter) {
+    const std::string path = dir / "LONG.HSI";
     WriteFileBytes(path, EventLines(FileLines));
     const int fd = open(path.c_str(), O_RDONLY);
     EXPECT_GE(fd, 0);
@@ -92,15 +74,12 @@ class CloseDuringLoad : public ::testing::Test {
                        closeAfter);
     return ReadHsFileOnScreen(c.ctx, input, FileKind::Hsi, false);
   }
-  struct Dir {
-    Dir() : path(MakeTempDir()) {}
-    ~Dir() { fs::remove_all(path); }
-    std::string path;
-  } dir;
+  TempDir dir;
 };
 
 TEST_F(CloseDuringLoad, StopsAtTheNextFrameAsEscDoesAndLeavesTheRequest) {
-  CloseContext c("", true);
+  PacedDisplay framesDue(true);
+  TestRig c("", {.display = &framesDue});
   const std::uint8_t clockBefore = c.ctx.g.ClockIndex;
   ASSERT_EQ(Load(c, 5000), Msg::Ok);
   // Within a block of the request, far before the next 4096-line mark.
@@ -117,7 +96,8 @@ TEST_F(CloseDuringLoad, StopsAtTheNextFrameAsEscDoesAndLeavesTheRequest) {
 }
 
 TEST_F(CloseDuringLoad, IsLookedAtOnlyWhenAFrameIsDue) {
-  CloseContext c("", false);
+  PacedDisplay noFrames(false);
+  TestRig c("", {.display = &noFrames});
   ASSERT_EQ(Load(c, 5000), Msg::Ok);
   EXPECT_EQ(c.ctx.g.LineCounter, FileLines);
   EXPECT_EQ(c.keyboard.ReadKey(), KeyCloseRequest);
@@ -126,7 +106,7 @@ TEST_F(CloseDuringLoad, IsLookedAtOnlyWhenAFrameIsDue) {
 // Passes outputs through, requesting the close at the n-th line written.
 class ClosingFiles : public ForwardingFileSystem {
  public:
-  ClosingFiles(FileSystem& inner, ScriptKeyboard& keyboard, int closeAt)
+  ClosingFiles(FileSystem& inner, SnapshotKeyboard& keyboard, int closeAt)
       : ForwardingFileSystem(inner), keyboard_(keyboard), closeAt_(closeAt) {}
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
     auto output = inner_.CreateText(name);
@@ -137,7 +117,7 @@ class ClosingFiles : public ForwardingFileSystem {
  private:
   class Closing : public TextOutput {
    public:
-    Closing(std::unique_ptr<TextOutput> inner, ScriptKeyboard& keyboard, int closeAt)
+    Closing(std::unique_ptr<TextOutput> inner, SnapshotKeyboard& keyboard, int closeAt)
         : inner_(std::move(inner)), keyboard_(keyboard), closeAt_(closeAt) {}
     bool WriteLine(std::string_view line) override {
       if (++written_ == closeAt_) keyboard_.RequestClose();
@@ -147,22 +127,23 @@ class ClosingFiles : public ForwardingFileSystem {
 
    private:
     std::unique_ptr<TextOutput> inner_;
-    ScriptKeyboard& keyboard_;
+    SnapshotKeyboard& keyboard_;
     int closeAt_;
     int written_ = 0;
   };
-  ScriptKeyboard& keyboard_;
+  SnapshotKeyboard& keyboard_;
   int closeAt_;
 };
 
 TEST(CloseDuringSave, AbandonsTheSaveAndKeepsTheOldFile) {
-  const std::string dir = MakeTempDir();
-  const std::string target = dir + "/OUT.HSI";
+  const TempDir dir;
+  const std::string target = dir / "OUT.HSI";
   WriteFileBytes(target, "old\r\n");
   // The name, then Yes to the overwrite question.
-  CloseContext c("{CtrlY}" + target + "{Enter}{Enter}", true);
+  PacedDisplay framesDue(true);
+  TestRig c("{CtrlY}" + target + "{Enter}{Enter}", {.display = &framesDue});
   ClosingFiles files(*c.files, c.keyboard, 5000);
-  Context ctx(Platform{c.screen, c.keyboard, c.display, files, c.heap});
+  Context ctx(Platform{c.screen, c.keyboard, framesDue, files, c.heap});
   FillMessageTable(ctx.g.Messages);
   MemoryInput input([] {
     std::vector<std::string> lines;
@@ -174,11 +155,9 @@ TEST(CloseDuringSave, AbandonsTheSaveAndKeepsTheOldFile) {
   ctx.g.Modified = true;
   EXPECT_EQ(SaveFile(ctx), Msg::Aborted);
   EXPECT_EQ(ReadFileBytes(target), "old\r\n");
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir), fs::directory_iterator()),
-            std::vector<fs::path>{target});
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"OUT.HSI"});
   EXPECT_TRUE(ctx.g.Modified);
   EXPECT_EQ(c.keyboard.ReadKey(), KeyCloseRequest);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "files/hs_reader.h"
 #include "platform/heap.h"
 #include "platform/host_text_reader.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -116,8 +116,8 @@ TEST(ReaderListenerTest, ProgressAnsweredWithStopEndsTheReadLikeAStopAtAReport) 
 
 TEST(ReaderListenerTest, ProgressIsHeardWithinAVeryLongLine) {
   Bare b;
-  const std::string dir = MakeTempDir();
-  const std::string path = dir + "/LONG.HSI";
+  const TempDir dir;
+  const std::string path = dir / "LONG.HSI";
   // One line of 8 MiB between two event lines: no 4096-line mark in sight.
   WriteFileBytes(path, "10 P1 00\n" + std::string(8 << 20, 'x') + "\n20 P1 01\n");
   const int fd = open(path.c_str(), O_RDONLY);
@@ -132,7 +132,6 @@ TEST(ReaderListenerTest, ProgressIsHeardWithinAVeryLongLine) {
   EXPECT_EQ(listener.endLine, 2);
   EXPECT_TRUE(listener.endFinished);
   EXPECT_EQ(EventsText(b.store), "0 01 FF INIT|10 01 00 -");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ReaderListenerTest, AFailedReadEndsWithoutTheFinish) {

@@ -17,12 +17,12 @@
 namespace tamrix {
 namespace {
 
-using testing::FileTestDir;
+using testing::TempDir;
 
 const std::uint8_t ImageBytes[] = {24, 27, 64, 27, 'K', 2, 0, 0xFF, 0x00, 12};
 
 TEST(DeviceOutput, PrnTextGoesToTheMappedTarget) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("printer.out", "much longer text that must be truncated away\r\n");
   auto files = MakeHostFileSystem({{"PRN", dir / "printer.out"}});
   // The device is found by the part before the first ".", in any directory.
@@ -38,7 +38,7 @@ TEST(DeviceOutput, PrnTextGoesToTheMappedTarget) {
 }
 
 TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("lpt1.out", "old bytes that are truncated away");
   dir.Write("com2.out", "");
   auto files = MakeHostFileSystem({{"lpt1", dir / "lpt1.out"}, {"COM2", dir / "com2.out"}});
@@ -54,7 +54,7 @@ TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
 }
 
 TEST(DeviceOutput, UnreachableTargetGivesNothing) {
-  FileTestDir dir;
+  TempDir dir;
   dir.MakeDir("folder");
   auto files = MakeHostFileSystem({{"PRN", dir / "missing/printer"},
                                    {"COM1", ""},
@@ -92,7 +92,7 @@ TEST(DeviceOutput, CharacterDeviceIsWrittenNotReplaced) {
 }
 
 TEST(ByteOutput, FileIsCreatedOrTruncated) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("image.prn", std::string(100, 'z'));
   auto files = MakeHostFileSystem();
   for (const std::string name : {"IMAGE.PRN", "NEW.PRN"}) {
@@ -109,7 +109,7 @@ TEST(ByteOutput, FileIsCreatedOrTruncated) {
 }
 
 TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
-  FileTestDir dir;
+  TempDir dir;
   const std::string pipe = dir / "pipe.prn";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // A pipe is reached only as the target of a device.
@@ -131,7 +131,7 @@ TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
 }
 
 TEST(DeviceOutput, ADeviceThatTakesNothingFailsOnACloseRequestInsteadOfWaiting) {
-  FileTestDir dir;
+  TempDir dir;
   const std::string pipe = dir / "pipe.prn";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // A reader that never reads: the pipe fills and then takes nothing.
@@ -157,7 +157,7 @@ TEST(DeviceOutput, ADeviceThatTakesNothingFailsOnACloseRequestInsteadOfWaiting) 
 }
 
 TEST(PrinterStatus, TargetsWithoutAParallelPortAreReady) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("printer.out", "");
   for (const std::string& target :
        {dir / "printer.out", dir / "missing", std::string("/dev/null")}) {

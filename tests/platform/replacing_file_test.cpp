@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/file_test_dir.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
 
-using testing::FileTestDir;
+using testing::TempDir;
 
 TEST(ReplacingFile, AWriterKilledOnTheWayLeavesOnlyTheOldFile) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("t.hsi", "old\r\n");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -47,7 +47,7 @@ pid_t EndedProcess() {
 }
 
 TEST(ReplacingFile, HiddenFilesOfEndedProcessesGoWithTheNextSave) {
-  FileTestDir dir;
+  TempDir dir;
   const std::string ended = std::to_string(EndedProcess());
   // Left by a process that ended, by one that runs (the first process
   // always does), and names of other programs.
