@@ -133,13 +133,14 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
 void Store::ReserveEvents(std::int64_t count) {
   std::vector<StoredEvent>& events = impl_->events;
   if (count <= 0) return;
-  // Only a hint: never more than half the machine's memory (the simulated
-  // heap may be set far larger), and when even that cannot be had, the list
-  // grows as it goes.
+  // Only a hint: never more than an eighth of the machine's memory (the
+  // simulated heap may be set far larger; beyond that the list grows as it
+  // goes, at a cost that no longer matters), and when even that cannot be
+  // had, without any room made.
   std::uint64_t wanted =
       std::min(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(events.max_size()));
   if (const std::uint64_t machine = MachineMemoryBytes(); machine > 0) {
-    wanted = std::min<std::uint64_t>(wanted, machine / 2 / sizeof(StoredEvent));
+    wanted = std::min<std::uint64_t>(wanted, machine / 8 / sizeof(StoredEvent));
   }
   try {
     events.reserve(static_cast<std::size_t>(wanted));

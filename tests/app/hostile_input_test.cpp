@@ -212,9 +212,9 @@ TEST_F(HostileInput, SigtermStopsTheLoadOfAHugeFileAndEndsTheRun) {
     const std::string big = fs::canonical(Path("huge/BIG.HSI")).string();
     ASSERT_TRUE(Start({"--headless", "--heap", heap, "--keys", "{Enter}", "--screenshot",
                        "stopped.png", "huge/BIG.HSI"}));
-    // Once the reading is past the event lines.
+    // Once the reading is well into the endless line.
     ASSERT_TRUE(WaitForDescriptor([&](const std::string& target, long long position) {
-      return target == big && position > 4096;
+      return target == big && position > (8 << 20);
     }));
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(child_.Pid(), SIGTERM), 0);
