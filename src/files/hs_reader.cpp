@@ -410,7 +410,9 @@ MessageCode Reader::Run(bool continuing) {
 MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind kind,
                        bool continuing, ReadListener& listener, const ReaderOptions& options) {
   Reader reader(g, store, file, kind, listener, options);
-  return reader.Run(continuing);
+  const MessageCode result = reader.Run(continuing);
+  file.SetPacer(nullptr);  // it asks the listener of this read only
+  return result;
 }
 
 }  // namespace tamrix
