@@ -258,8 +258,9 @@ TEST_F(HostileInput, AKilledSaveLeavesNothingButTheOldFile) {
   // to the overwrite question.
   ASSERT_TRUE(Start({"--headless", "--keys", "{Enter}s{Enter}{Enter}", "LONG.HSI"}));
   // Once the new file holds part of the data.
+  const std::string inDir = fs::canonical(dir_).string() + "/";
   ASSERT_TRUE(WaitForDescriptor([&](const std::string& target, long long position) {
-    return target.rfind(dir_ + "/", 0) == 0 && target != input &&
+    return target.rfind(inDir, 0) == 0 && target != input &&
            target.find("stderr.txt") == std::string::npos && position > 0;
   }));
   ASSERT_EQ(kill(child_.Pid(), SIGKILL), 0);
