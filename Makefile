@@ -2,10 +2,15 @@
 #   make run   set up, build and start Tamrix on the bundled example
 #   make test  set up, check the layout, build and run every test, then
 #              again as a Release build and under ASan/UBSan
+#   make fuzz  build the libFuzzer targets with clang and run each for
+#              FUZZ_SECONDS (default 60) with FUZZ_WORKERS processes (default 1)
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_RELEASE ?= build-release
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
 JOBS       ?= $(shell nproc)
 EXAMPLE    ?= examples/DEMO.HSO
 PREFIX     ?= /usr/local
@@ -14,14 +19,18 @@ PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux \
             xvfb xdotool xauth clang-format man-db desktop-file-utils
 
+# libFuzzer comes with clang's runtime libraries.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run install test test-asan test-release format-check bench clean
+.PHONY: all deps fuzz-deps configure build run install test test-asan test-release format-check \
+        fuzz bench clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+deps fuzz-deps:
+	@missing=""; for p in $(if $(filter fuzz-deps,$@),$(PACKAGES) $(FUZZ_PACKAGES),$(PACKAGES)); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -66,8 +75,13 @@ test: format-check build
 	$(MAKE) --no-print-directory test-release
 	$(MAKE) --no-print-directory test-asan
 
+fuzz: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target tamrix_fuzzers
+	tools/fuzz/run_fuzzers.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RELEASE)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RELEASE) $(BUILD_FUZZ)

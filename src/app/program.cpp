@@ -1,11 +1,8 @@
 #include "app/program.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "app/font_check.h"
 #include "app/options.h"
@@ -19,6 +16,7 @@
 #include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "platform/host_small_file.h"
 #include "platform/key_script.h"
 #include "platform/png_image.h"
 #include "platform/sdl_console.h"
@@ -32,6 +30,8 @@ constexpr std::string_view NoAdapterText = "   Please use with color EGA or VGA.
 constexpr std::string_view FontErrorText = "Graphics error BGI: ";
 constexpr std::string_view GraphicsErrorText = "Graphics Error: ";
 constexpr int GraphicsInitFailed = -1;
+// Far more than any script a person or a test writes.
+constexpr std::size_t KeyScriptFileLimit = 16 * 1024 * 1024;
 
 int UsageError(std::ostream& err, const std::string& message) {
   err << "tamrix: " << message << "\n" << UsageLine << "\n";
@@ -45,17 +45,12 @@ std::optional<KeyScript> LoadKeyScript(const Options& options, std::string& erro
   if (options.keys) {
     text = *options.keys;
   } else if (options.keysFile) {
-    std::ifstream in(*options.keysFile, std::ios::binary);
-    if (!in) {
-      error = "cannot read the key script file " + *options.keysFile;
+    std::string reason;
+    if (!ReadSmallFile(*options.keysFile, KeyScriptFileLimit, text, reason)) {
+      error = "cannot read the key script file " + *options.keysFile + ": " + reason;
       return std::nullopt;
     }
-    text = KeyScriptFromFileText(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (in.bad()) {
-      error = "cannot read the key script file " + *options.keysFile;
-      return std::nullopt;
-    }
+    text = KeyScriptFromFileText(text);
   }
   std::string parseError;
   auto script = ParseKeyScript(text, parseError);

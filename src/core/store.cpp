@@ -3,6 +3,7 @@
 #include "core/store.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/global_state.h"
 #include "core/store_impl.h"
@@ -31,14 +32,20 @@ int Store::Impl::FindPortIndex(std::string_view name) const {
 
 bool Store::Impl::CreatePort(std::string_view name) {
   if (!Reserve(PortRecordSize)) return false;
-  auto port = std::make_unique<PortRecord>();
-  port->Name = std::string(name.substr(0, PortNameLength));
-  if (port->Name == ControllerPort) {
-    for (std::size_t bit = 0; bit < port->PinNames.size(); ++bit) {
-      port->PinNames[bit] = std::string(ControllerPinNames[bit].substr(0, PinNameLength));
+  // The machine's memory running out is a refusal like the guard's.
+  try {
+    auto port = std::make_unique<PortRecord>();
+    port->Name = std::string(name.substr(0, PortNameLength));
+    if (port->Name == ControllerPort) {
+      for (std::size_t bit = 0; bit < port->PinNames.size(); ++bit) {
+        port->PinNames[bit] = std::string(ControllerPinNames[bit].substr(0, PinNameLength));
+      }
     }
+    ports.push_back(std::move(port));
+  } catch (const std::bad_alloc&) {
+    heap.Release(PortRecordSize);
+    return false;
   }
-  ports.push_back(std::move(port));
   return true;
 }
 
@@ -184,7 +191,13 @@ void Store::AddMark(std::int32_t time) {
   }
   // Without a cursor there is nothing to link after; the mark joins the end.
   const std::int64_t at = m.markCursor >= 0 ? m.markCursor + 1 : MarkCount();
-  m.marks.insert(m.marks.begin() + at, time);
+  try {
+    m.marks.insert(m.marks.begin() + at, time);
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(InterruptMarkSize);
+    m.outOfMemory = true;
+    return;
+  }
   m.markCursor = at;
 }
 

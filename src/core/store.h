@@ -120,7 +120,8 @@ class Store {
   bool SpliceWindow(std::int32_t after, std::int32_t before, std::string_view portA,
                     std::string_view portB, std::span<const NewEventData> events);
   // Makes room for `count` events in all, so that a long load appends
-  // without moving the list again and again. Changes nothing else.
+  // without moving the list again and again. Changes nothing else; room
+  // the machine cannot give is simply not made.
   void ReserveEvents(std::int64_t count);
   // The heap's largest free block: the most a new record could take.
   std::uint64_t LargestFreeBlock() const;

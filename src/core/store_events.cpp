@@ -1,10 +1,13 @@
 // The event list: cursor moves, creation, insertion in time order and
 // deletion.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "core/global_state.h"
 #include "core/store.h"
 #include "core/store_impl.h"
+#include "platform/host_memory.h"
 
 namespace tamrix {
 
@@ -93,8 +96,6 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
     m.outOfMemory = true;
     return NoEvent;
   }
-  const auto portId =
-      static_cast<std::uint16_t>(known != InternTable::NoId ? known : m.portNames.Intern(port));
 
   // prev designates the event before the new one; next only matters at the
   // front. A record linked to neither joins the end.
@@ -104,19 +105,40 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
   } else if (m.ValidEvent(next)) {
     at = next;
   }
-  const StoredEvent event{time, m.remarks.Intern(remark.substr(0, RemarkLength)), portId, value};
-  if (at == m.Size()) {
-    m.Append(event);
-  } else {
-    m.InsertAt(at, event);
+  // The guard counts the simulated heap; the machine's own memory can still
+  // run out first (a heap set larger than it). That is a refusal as well.
+  try {
+    const auto portId =
+        static_cast<std::uint16_t>(known != InternTable::NoId ? known : m.portNames.Intern(port));
+    const StoredEvent event{time, m.remarks.Intern(remark.substr(0, RemarkLength)), portId, value};
+    if (at == m.Size()) {
+      m.Append(event);
+    } else {
+      m.InsertAt(at, event);
+    }
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(EventRecordSize);
+    m.outOfMemory = true;
+    return NoEvent;
   }
   if (m.eventCursor >= at) ++m.eventCursor;
   return at;
 }
 
 void Store::ReserveEvents(std::int64_t count) {
-  if (count > 0) {
-    impl_->blocks.reserve(static_cast<std::size_t>(count) / BlockEvents + 1);
+  if (count <= 0) return;
+  // Only a hint: never more than an eighth of the machine's memory (the
+  // simulated heap may be set far larger; beyond that the list grows as it
+  // goes, at a cost that no longer matters), and when even that cannot be
+  // had, without any room made.
+  std::uint64_t wanted = static_cast<std::uint64_t>(count);
+  if (const std::uint64_t machine = MachineMemoryBytes(); machine > 0) {
+    wanted = std::min<std::uint64_t>(wanted, machine / 8 / sizeof(StoredEvent));
+  }
+  try {
+    impl_->blocks.reserve(static_cast<std::size_t>(wanted / BlockEvents + 1));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
 }
 

@@ -301,7 +301,8 @@ void Reader::Finish(bool chooseClock) {
 void Reader::ReserveForFile() {
   // An event line takes at least this many bytes of the file, and the heap
   // holds no more events than fit into it; the room is only address space
-  // until events fill it.
+  // until events fill it. The store goes on without it when the machine
+  // cannot give that much at once.
   constexpr std::int64_t ShortestEventLine = 12;
   const std::int64_t size = file_.SizeHint();
   if (size <= 0) return;
@@ -310,10 +311,18 @@ void Reader::ReserveForFile() {
 }
 
 MessageCode Reader::Run(bool continuing) {
+  // The listener also hears of the progress within a long stretch of text
+  // that holds few lines, and may stop the read there.
+  file_.SetPacer([this] { return listener_.Progress(g_.LineCounter); });
+  bool stopped = false;
   if (continuing) {
     for (std::int32_t i = 0; i < g_.LineCounter; ++i) {
       ReadStatus status = file_.ReadLine(raw_);
       if (status == ReadStatus::Error) return Msg::ReadWriteError;
+      if (status == ReadStatus::Stopped) {
+        stopped = true;  // before the block: nothing of it is read
+        break;
+      }
       if (status == ReadStatus::End) break;
     }
   }
@@ -328,14 +337,14 @@ MessageCode Reader::Run(bool continuing) {
   g_.Modified = false;
   g_.PreviousTime = 0;
 
-  bool stopped = false;
-  std::int32_t untilCheck = 1;  // the first line may already show progress
-  while (!file_.AtEnd() && !(g_.ResetSeen && g_.DataSeen)) {
+  bool listenerStopped = stopped;  // by Progress, not at a broken line
+  std::int32_t untilCheck = 1;     // the first line may already show progress
+  while (!stopped && !file_.AtEnd() && !(g_.ResetSeen && g_.DataSeen)) {
     ++g_.LineCounter;
     if (--untilCheck == 0) {
       untilCheck = ProgressCheckLines;
       if (!listener_.Progress(g_.LineCounter)) {
-        stopped = true;
+        stopped = listenerStopped = true;
         break;
       }
     }
@@ -347,6 +356,11 @@ MessageCode Reader::Run(bool continuing) {
     }
     if (status == ReadStatus::End) {
       --g_.LineCounter;
+      break;
+    }
+    if (status == ReadStatus::Stopped) {
+      // Within the line, which counts as the line of the stop.
+      stopped = listenerStopped = true;
       break;
     }
     g_.ResetSeen = false;
@@ -383,6 +397,9 @@ MessageCode Reader::Run(bool continuing) {
     }
   }
 
+  // A stop between lines leaves no reset line just processed: "Continue"
+  // is offered only after a block that ended at one.
+  if (listenerStopped) g_.ResetSeen = false;
   Finish(!stopped);
   listener_.End(g_.LineCounter, true);
   return Msg::Ok;
@@ -393,7 +410,9 @@ MessageCode Reader::Run(bool continuing) {
 MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind kind,
                        bool continuing, ReadListener& listener, const ReaderOptions& options) {
   Reader reader(g, store, file, kind, listener, options);
-  return reader.Run(continuing);
+  const MessageCode result = reader.Run(continuing);
+  file.SetPacer(nullptr);  // it asks the listener of this read only
+  return result;
 }
 
 }  // namespace tamrix

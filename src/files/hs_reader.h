@@ -19,8 +19,10 @@ namespace tamrix {
 class ReadListener {
  public:
   virtual ~ReadListener() = default;
-  // Every few thousand lines, with the number of the line about to be read.
-  // False stops the read as a stop at a broken line does.
+  // Every few thousand lines, with the number of the line about to be read,
+  // and before every further block the file's text is taken in (so also
+  // within a very long line). False stops the read as a stop at a broken
+  // line does.
   virtual bool Progress(std::int32_t line) = 0;
   // A line broke a rule of the format: its code, its number and its text as
   // the report shows it (normalised). True skips it, false ends the read.

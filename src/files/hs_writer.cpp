@@ -15,6 +15,8 @@
 namespace tamrix {
 namespace {
 
+constexpr int PacerCheckLines = 4096;
+
 // One output line, built in place: a save writes millions of them.
 class LineBuffer {
  public:
@@ -93,7 +95,7 @@ class LastWrittenValues {
 
 }  // namespace
 
-bool WriteHsFile(Store& store, TextOutput& output, FileKind kind) {
+bool WriteHsFile(Store& store, TextOutput& output, FileKind kind, const WritePacer& pacer) {
   LastWrittenValues written(store);
   LineBuffer line;
 
@@ -103,7 +105,12 @@ bool WriteHsFile(Store& store, TextOutput& output, FileKind kind) {
   const std::int64_t markCount = kind == FileKind::Hso ? store.MarkCount() : 0;
   std::int64_t e = 0;
   std::int64_t m = 0;
+  int untilCheck = PacerCheckLines;
   while (e < eventCount || m < markCount) {
+    if (--untilCheck == 0) {
+      untilCheck = PacerCheckLines;
+      if (pacer && !pacer()) return false;
+    }
     bool writeEvent = e < eventCount && (m >= markCount || store.EventTime(e) <= store.MarkTime(m));
     line.Clear();
     if (writeEvent) {

@@ -1,7 +1,8 @@
 // How a load shows its reading on the screen: the line counter on the
 // message line at the display's pace, each broken line reported with its
 // number and text until a key is pressed (Esc or a close request stops the
-// read), and the diagram's background repainted once the data is in.
+// read), a close request between frames stops it too, and the diagram's
+// background repainted once the data is in.
 #pragma once
 
 #include <cstdint>

@@ -88,8 +88,19 @@ MessageCode SaveFile(Context& ctx) {
   ctx.menu.FreeMenuItems();
   std::unique_ptr<TextOutput> output = ctx.files.CreateText(g.FileDirectory + g.FileName);
   if (!output) return Msg::CannotOpen;
+  // A close request (window, SIGINT, SIGTERM) abandons a long save at the
+  // display's pace; it stays pending, so that the view loop then takes it
+  // as Q and still asks about the unsaved data.
+  bool closeRequested = false;
+  const WritePacer pacer = [&] {
+    if (!ctx.display.FrameDue()) return true;
+    closeRequested = ctx.keyboard.PollKey() == KeyCloseRequest;
+    return !closeRequested;
+  };
   // Without Commit the new file is dropped and the old one stays as it was.
-  if (!WriteHsFile(ctx.store, *output, kind)) return Msg::ReadWriteError;
+  if (!WriteHsFile(ctx.store, *output, kind, pacer)) {
+    return closeRequested ? Msg::Aborted : Msg::ReadWriteError;
+  }
   if (!output->Commit()) return Msg::ReadWriteError;
   ShowMessage(ctx, g.Messages[Msg::FileSaved]);
   if (!device) g.Modified = false;

@@ -19,7 +19,9 @@ void InstallCloseSignalHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnCloseSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call that waits returns (EINTR), so that every wait of
+  // the program can see the request instead of going on waiting.
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

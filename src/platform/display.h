@@ -7,6 +7,10 @@ namespace tamrix {
 
 class Surface;
 
+// The display's pace: a new frame is due this many milliseconds after the
+// last one was shown.
+inline constexpr int FrameIntervalMs = 16;
+
 class Display {
  public:
   virtual ~Display() = default;

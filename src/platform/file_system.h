@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +16,12 @@ namespace tamrix {
 // DOS error "no more files" of the directory search.
 inline constexpr int DosNoMoreFiles = 18;
 
-enum class ReadStatus { Line, End, Error };
+enum class ReadStatus { Line, End, Error, Stopped };
+
+// Asked before every further block a text input takes from its file, so
+// that a long read (a huge file, an endless line) can be stopped at any
+// point; false stops it.
+using ReadPacer = std::function<bool()>;
 
 // A text file opened for reading, line by line: CR LF or LF ends a line,
 // Ctrl-Z ends the text, at most 255 characters of a line are kept.
@@ -23,13 +29,17 @@ class TextInput {
  public:
   virtual ~TextInput() = default;
   // The next line into `line` (Line), or End when the text is exhausted, or
-  // Error when the file could not be read.
+  // Error when the file could not be read, or Stopped when the pacer said
+  // so (the line is then incomplete, and nothing more is read).
   virtual ReadStatus ReadLine(std::string& line) = 0;
   // True when no further line can be read (end of file or Ctrl-Z).
   virtual bool AtEnd() = 0;
   // The size of the file in bytes when it is known, else -1; readers use it
   // to reserve room for what the file holds.
   virtual std::int64_t SizeHint() const { return -1; }
+  // Inputs that take their text from a file in blocks ask the pacer before
+  // each block after the first; others need none.
+  virtual void SetPacer(ReadPacer pacer) { static_cast<void>(pacer); }
 };
 
 // A text file or device opened for writing; lines end with CR LF.

@@ -1,6 +1,7 @@
 // The headless platform: keys from a key script, no window.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -34,16 +35,22 @@ class ScriptKeyboard : public Keyboard {
   std::function<void(const std::string&)> shot_;
 };
 
+// Shows nothing, but keeps the display's pace by the clock, so that long
+// work looks at close requests as often as it does in a window.
 class HeadlessDisplay : public Display {
  public:
-  void Present(const Surface&) override {}
-  bool FrameDue() override { return false; }
+  void Present(const Surface&) override { lastFrame_ = std::chrono::steady_clock::now(); }
+  bool FrameDue() override {
+    return std::chrono::steady_clock::now() - lastFrame_ >=
+           std::chrono::milliseconds(FrameIntervalMs);
+  }
   void SetTitle(std::string_view fileName) override { title_ = fileName; }
   void Delay(int) override {}
   const std::string& Title() const { return title_; }
 
  private:
   std::string title_;
+  std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace tamrix

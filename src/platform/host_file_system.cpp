@@ -18,6 +18,7 @@
 #include "platform/host_dos_paths.h"
 #include "platform/host_file_writers.h"
 #include "platform/host_printer_port.h"
+#include "platform/host_replacing_file.h"
 #include "platform/host_text_reader.h"
 #include "platform/host_wildcard.h"
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int DosPathNotFound = 3;
 constexpr int DosAccessDenied = 5;
 constexpr std::size_t ByteFileBuffer = 64 * 1024;
-constexpr std::size_t TempNameStemLimit = 200;  // leaves room for the suffix within NAME_MAX
 
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
@@ -52,25 +52,43 @@ struct DirectTarget {
   bool regular = false;
 };
 
-// Opens a device or file for writing in place: a regular or new file is
-// created or truncated, anything else (a device, a pipe) only opened. The
-// open does not wait (no carrier on a serial line, no reader on a pipe).
-DirectTarget OpenForDirectWrite(const std::string& path) {
+// Opens what a DOS device name is sent to. It is never created: a device
+// whose target does not exist cannot be opened. The open does not wait (no
+// carrier on a serial line, no reader on a pipe), and neither do the
+// writes to anything but a file: they are waited for a bounded time.
+DirectTarget OpenDeviceTarget(const std::string& path) {
   DirectTarget target;
+  if (path.empty()) return target;
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return target;
   struct stat st;
-  const bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return target;
-  target.regular = !exists || S_ISREG(st.st_mode);
-  if (target.regular) {
-    target.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  } else {
-    target.fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (target.fd >= 0 && !ClearNonBlocking(target.fd)) {
-      close(target.fd);
-      target.fd = -1;
-    }
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return target;
   }
+  target.regular = S_ISREG(st.st_mode);
+  if (target.regular && (ftruncate(fd, 0) != 0 || !ClearNonBlocking(fd))) {
+    close(fd);
+    return target;
+  }
+  target.fd = fd;
   return target;
+}
+
+// A byte file under its own name: a regular file, created or truncated.
+// Anything else there (a directory, a pipe, a device) is refused.
+int OpenByteFile(const std::string& path) {
+  struct stat before;
+  if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return -1;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0 ||
+      !ClearNonBlocking(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool IsRegularEntry(int dirFd, const dirent& entry) {
@@ -91,78 +109,64 @@ class HostFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<TextInput> OpenText(std::string_view name) override {
-    // Devices are output only here: reading one could wait for ever.
+    // Devices are output only here, and only regular files are read: a pipe
+    // or a device could keep the read waiting for ever.
     if (!UsableName(name) || host::DosDeviceName(name)) return nullptr;
     const std::string path = host::ResolvePath(name);
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
-        !ClearNonBlocking(fd)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(fd)) {
       close(fd);
       return nullptr;
     }
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<host::FdTextReader>(
-        fd, host::TextReadBlock, S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1);
+    return std::make_unique<host::FdTextReader>(fd, host::TextReadBlock,
+                                                static_cast<std::int64_t>(st.st_size));
   }
 
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
     if (!UsableName(name)) return nullptr;
     if (auto device = DeviceTarget(name)) {
-      DirectTarget target = OpenForDirectWrite(*device);
+      DirectTarget target = OpenDeviceTarget(*device);
       if (target.fd < 0) return nullptr;
       return std::make_unique<host::DirectTextOutput>(target.fd,
                                                       target.regular ? host::WriteBufferSize : 0);
     }
-    std::string path = host::ResolvePath(name);
-    if (host::LastComponent(path).empty()) return nullptr;
-    struct stat st;
-    const bool exists = stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return nullptr;
-    // A file the user may not write stays as it is, as a truncating create
-    // would leave it; the rename alone would not ask.
-    if (exists && access(path.c_str(), W_OK) != 0) return nullptr;
-    if (exists && !S_ISREG(st.st_mode)) {
-      // A pipe or device named by its path cannot be replaced; write into it.
-      DirectTarget target = OpenForDirectWrite(path);
-      if (target.fd < 0) return nullptr;
-      return std::make_unique<host::DirectTextOutput>(target.fd, 0);
-    }
-    if (exists) {
-      // Through a symbolic link the file it points to is replaced, not the link.
-      if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-      }
-    }
-    std::string tempPath;
-    const int fd = CreateTempBeside(path, tempPath);
-    if (fd < 0) return nullptr;
-    if (exists) (void)fchmod(fd, st.st_mode & 07777);
-    return std::make_unique<host::ReplacingTextOutput>(fd, std::move(tempPath), std::move(path));
+    std::string target;
+    std::string error;
+    if (!host::ReplacementTarget(host::ResolvePath(name), target, error)) return nullptr;
+    auto file = host::ReplacingFile::Create(target, error);
+    if (!file) return nullptr;
+    return std::make_unique<host::ReplacingTextOutput>(std::move(file));
   }
 
   std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
     if (!UsableName(name)) return nullptr;
-    const auto device = DeviceTarget(name);
-    const std::string path = device ? *device : host::ResolvePath(name);
-    if (!device && host::LastComponent(path).empty()) return nullptr;
-    DirectTarget target = OpenForDirectWrite(path);
-    if (target.fd < 0) return nullptr;
-    // A file is buffered; a device gets every piece at once.
-    return std::make_unique<host::DirectByteOutput>(target.fd, target.regular ? ByteFileBuffer : 0);
+    if (auto device = DeviceTarget(name)) {
+      DirectTarget target = OpenDeviceTarget(*device);
+      if (target.fd < 0) return nullptr;
+      // A file is buffered; a device gets every piece at once.
+      return std::make_unique<host::DirectByteOutput>(target.fd,
+                                                      target.regular ? ByteFileBuffer : 0);
+    }
+    const std::string path = host::ResolvePath(name);
+    if (host::LastComponent(path).empty()) return nullptr;
+    const int fd = OpenByteFile(path);
+    if (fd < 0) return nullptr;
+    return std::make_unique<host::DirectByteOutput>(fd, ByteFileBuffer);
   }
 
   bool FileExists(std::string_view name) override {
+    // Only regular files are loaded or replaced, so only they exist here.
     if (!UsableName(name) || host::DosDeviceName(name)) return false;
     const std::string path = host::ResolvePath(name);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
-    struct stat st;
-    const bool file = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     close(fd);
-    return file;
+    return true;
   }
 
   int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
@@ -211,23 +215,7 @@ class HostFileSystem final : public FileSystem {
     return found == devices_.end() ? std::string() : found->second;
   }
 
-  // A new file in the directory of `target`, hidden from the directory list.
-  int CreateTempBeside(const std::string& target, std::string& tempPath) {
-    const std::string directory(host::DirectoryPart(target));
-    const std::string stem(host::LastComponent(target).substr(0, TempNameStemLimit));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      tempPath = directory + "." + stem + ".tmp-" + std::to_string(getpid()) + "-" +
-                 std::to_string(++tempCounter_);
-      const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) return fd;
-      if (errno != EEXIST) break;
-    }
-    tempPath.clear();
-    return -1;
-  }
-
   DeviceMap devices_;
-  unsigned long tempCounter_ = 0;
 };
 
 }  // namespace

@@ -1,44 +1,55 @@
 #include "platform/host_file_writers.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
-#include "platform/host_dos_paths.h"
+#include "platform/close_request.h"
 
 namespace tamrix::host {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr int WaitSliceMs = 50;  // how often a wait looks at the close request
 
-// Makes a rename durable; a failure here does not undo the save.
-void SyncDirectoryOf(const std::string& path) {
-  const std::string_view part = DirectoryPart(path);
-  const std::string dir = part.empty() ? std::string(".") : std::string(part);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)fsync(fd);
-  close(fd);
+// Waits until the descriptor takes bytes again; false when it took none
+// for DeviceStallSeconds, or a close was requested meanwhile.
+bool WaitUntilWritable(int fd, std::chrono::steady_clock::time_point since) {
+  const auto limit = since + std::chrono::seconds(DeviceStallSeconds);
+  for (;;) {
+    if (CloseSignalPending() || std::chrono::steady_clock::now() >= limit) return false;
+    pollfd entry{fd, POLLOUT, 0};
+    const int ready = poll(&entry, 1, WaitSliceMs);
+    if (ready > 0) return true;  // writable, or an error the next write reports
+    if (ready < 0 && errno != EINTR) return false;
+  }
 }
 
 }  // namespace
 
 FdWriter::~FdWriter() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0 && owned_) close(fd_);
 }
 
 bool FdWriter::WriteAll(const char* data, std::size_t size) {
+  auto lastProgress = std::chrono::steady_clock::now();
   while (size > 0) {
-    ssize_t n = write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return false;
+    const ssize_t n = write(fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      lastProgress = std::chrono::steady_clock::now();
+      continue;
     }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
+        WaitUntilWritable(fd_, lastProgress)) {
+      continue;
+    }
+    failed_ = true;
+    return false;
   }
   return true;
 }
@@ -62,27 +73,17 @@ bool FdWriter::Flush() {
   return ok;
 }
 
-bool FdWriter::Close(bool sync) {
+bool FdWriter::Close() {
   if (fd_ < 0) return false;
   bool ok = Flush();
-  if (ok && sync && fsync(fd_) != 0) ok = false;
-  if (close(fd_) != 0) ok = false;
+  if (owned_ && close(fd_) != 0) ok = false;
   fd_ = -1;
   if (!ok) failed_ = true;
   return ok;
 }
 
-ReplacingTextOutput::ReplacingTextOutput(int fd, std::string tempPath, std::string targetPath)
-    : writer_(fd, WriteBufferSize),
-      tempPath_(std::move(tempPath)),
-      targetPath_(std::move(targetPath)) {}
-
-ReplacingTextOutput::~ReplacingTextOutput() {
-  if (!finished_) {
-    writer_.Close(false);
-    unlink(tempPath_.c_str());
-  }
-}
+ReplacingTextOutput::ReplacingTextOutput(std::unique_ptr<ReplacingFile> file)
+    : file_(std::move(file)), writer_(file_->Descriptor(), WriteBufferSize, false) {}
 
 bool ReplacingTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;
@@ -92,17 +93,13 @@ bool ReplacingTextOutput::WriteLine(std::string_view line) {
 bool ReplacingTextOutput::Commit() {
   if (finished_) return committed_;
   finished_ = true;
-  if (writer_.Close(true) && rename(tempPath_.c_str(), targetPath_.c_str()) == 0) {
-    SyncDirectoryOf(targetPath_);
-    committed_ = true;
-  } else {
-    unlink(tempPath_.c_str());
-  }
+  committed_ = writer_.Close() && file_->Commit();
+  file_.reset();
   return committed_;
 }
 
 DirectTextOutput::~DirectTextOutput() {
-  if (!finished_) writer_.Close(false);
+  if (!finished_) writer_.Close();
 }
 
 bool DirectTextOutput::WriteLine(std::string_view line) {
@@ -113,12 +110,12 @@ bool DirectTextOutput::WriteLine(std::string_view line) {
 bool DirectTextOutput::Commit() {
   if (finished_) return committed_;
   finished_ = true;
-  committed_ = writer_.Close(false);
+  committed_ = writer_.Close();
   return committed_;
 }
 
 DirectByteOutput::~DirectByteOutput() {
-  if (!closed_) writer_.Close(false);
+  if (!closed_) writer_.Close();
 }
 
 bool DirectByteOutput::Write(const std::uint8_t* data, std::size_t size) {
@@ -129,7 +126,7 @@ bool DirectByteOutput::Write(const std::uint8_t* data, std::size_t size) {
 bool DirectByteOutput::Close() {
   if (closed_) return closedOk_;
   closed_ = true;
-  closedOk_ = writer_.Close(false);
+  closedOk_ = writer_.Close();
   return closedOk_;
 }
 

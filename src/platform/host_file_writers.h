@@ -4,29 +4,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/host_replacing_file.h"
 
 namespace tamrix::host {
 
 inline constexpr std::size_t WriteBufferSize = 1024 * 1024;
 
-// Buffered writes to a file descriptor; the first failure sticks.
+// How long a device may take no bytes at all before its output fails.
+inline constexpr int DeviceStallSeconds = 30;
+
+// Buffered writes to a file descriptor; the first failure sticks. A
+// descriptor that does not block (a device) is waited for while it takes
+// nothing, but never for longer than DeviceStallSeconds, and not past a
+// close request.
 class FdWriter {
  public:
   // A buffer size of 0 writes every piece at once (devices, where the
-  // bytes should leave when they are given).
-  FdWriter(int fd, std::size_t bufferSize) : fd_(fd), bufferSize_(bufferSize) {}
+  // bytes should leave when they are given). The writer closes the
+  // descriptor unless it is only lent (`owned` false).
+  FdWriter(int fd, std::size_t bufferSize, bool owned = true)
+      : fd_(fd), bufferSize_(bufferSize), owned_(owned) {}
   ~FdWriter();
   FdWriter(const FdWriter&) = delete;
   FdWriter& operator=(const FdWriter&) = delete;
 
   bool Append(const char* data, std::size_t size);
   bool Flush();
-  // Flushes (optionally syncs) and closes; false if anything failed so far.
-  bool Close(bool sync);
+  // Flushes and closes (a lent descriptor stays open); false if anything
+  // failed so far.
+  bool Close();
   bool Failed() const { return failed_; }
 
  private:
@@ -34,24 +45,22 @@ class FdWriter {
 
   int fd_ = -1;
   std::size_t bufferSize_;
+  bool owned_;
   std::string buffer_;
   bool failed_ = false;
 };
 
-// Lines into a new file beside the target; Commit renames it over the target.
+// Lines into a new file for the target; Commit puts it in the target's place.
 class ReplacingTextOutput final : public TextOutput {
  public:
-  // Takes ownership of `fd`, an open file at `tempPath`.
-  ReplacingTextOutput(int fd, std::string tempPath, std::string targetPath);
-  ~ReplacingTextOutput() override;
+  explicit ReplacingTextOutput(std::unique_ptr<ReplacingFile> file);
 
   bool WriteLine(std::string_view line) override;
   bool Commit() override;
 
  private:
+  std::unique_ptr<ReplacingFile> file_;  // without Commit: dropped with this
   FdWriter writer_;
-  std::string tempPath_;
-  std::string targetPath_;
   bool finished_ = false;
   bool committed_ = false;
 };

@@ -25,7 +25,12 @@ FdTextReader::~FdTextReader() {
 
 bool FdTextReader::Fill() {
   pos_ = len_ = 0;
-  if (noMoreBlocks_ || failed_) return false;
+  if (noMoreBlocks_ || failed_ || stopped_) return false;
+  if (blockRead_ && pacer_ && !pacer_()) {
+    stopped_ = true;
+    return false;
+  }
+  blockRead_ = true;
   ssize_t n;
   do {
     n = read(fd_, buffer_.get(), blockSize_);
@@ -70,6 +75,10 @@ ReadStatus FdTextReader::ReadLine(std::string& line) {
         failureReported_ = true;
         return ReadStatus::Error;
       }
+      if (stopped_) {
+        stopReported_ = true;
+        return ReadStatus::Stopped;
+      }
       if (!any) return ReadStatus::End;
       break;  // a last line without line end
     }
@@ -100,7 +109,9 @@ ReadStatus FdTextReader::ReadLine(std::string& line) {
 bool FdTextReader::AtEnd() {
   if (pos_ < len_) return false;
   if (Fill()) return false;
-  // A read error is not the end: the next ReadLine reports it (once).
+  // A read error or a stop is not the end: the next ReadLine reports it
+  // (once).
+  if (stopped_) return stopReported_;
   return !failed_ || failureReported_;
 }
 

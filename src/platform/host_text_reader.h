@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -23,6 +24,7 @@ class FdTextReader final : public TextInput {
   ReadStatus ReadLine(std::string& line) override;
   bool AtEnd() override;
   std::int64_t SizeHint() const override { return size_; }
+  void SetPacer(ReadPacer pacer) override { pacer_ = std::move(pacer); }
 
  private:
   // Reads the next block; false when there is none (end, Ctrl-Z or error).
@@ -37,6 +39,10 @@ class FdTextReader final : public TextInput {
   bool noMoreBlocks_ = false;  // end of file or Ctrl-Z seen
   bool failed_ = false;
   bool failureReported_ = false;
+  ReadPacer pacer_;
+  bool blockRead_ = false;  // the pacer is asked from the second block on
+  bool stopped_ = false;
+  bool stopReported_ = false;
 };
 
 }  // namespace tamrix::host

@@ -83,6 +83,12 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
+    if (c == '\0') {
+      // The console announces an extended key with a 0: a typed NUL would
+      // take the key after it as an extended code.
+      error = "NUL character at position " + std::to_string(i + 1);
+      return std::nullopt;
+    }
     if (c != '{') {
       addKey(false, static_cast<unsigned char>(c));
       ++i;

@@ -3,9 +3,12 @@
 #include <png.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host_file_writers.h"
+#include "platform/host_replacing_file.h"
 #include "platform/surface.h"
 
 namespace tamrix {
@@ -32,10 +35,18 @@ struct FileCloser {
   }
 };
 
+// libpng's output goes through the program's own buffered writer.
+void OnPngWrite(png_structp png, png_bytep data, png_size_t size) {
+  auto* writer = static_cast<host::FdWriter*>(png_get_io_ptr(png));
+  if (!writer->Append(reinterpret_cast<const char*>(data), size)) png_error(png, "write failed");
+}
+
+void OnPngFlush(png_structp) {}
+
 // Everything the libpng calls touch lives outside the frame that calls
 // setjmp, so nothing there is left undefined by a longjmp.
 struct WriteJob {
-  std::FILE* file = nullptr;
+  host::FdWriter* writer = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_color> palette;
@@ -45,7 +56,7 @@ struct WriteJob {
 
 bool RunWrite(WriteJob& job) {
   if (setjmp(png_jmpbuf(job.png))) return false;
-  png_init_io(job.png, job.file);
+  png_set_write_fn(job.png, job.writer, OnPngWrite, OnPngFlush);
   png_set_IHDR(job.png, job.info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(job.png, job.info, job.palette.data(), static_cast<int>(job.palette.size()));
@@ -129,13 +140,22 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
     job.rowPointers.push_back(row.data());
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create " + path;
+  // Written like a save: into a new file that replaces the old one only
+  // when complete. What is there is never removed, and what is not a
+  // regular file (a device, a directory) is refused.
+  std::string target;
+  std::string reason;
+  if (!host::ReplacementTarget(path, target, reason)) {
+    error = path + ": " + reason;
     return false;
   }
-  FileCloser closer{file};
-  job.file = file;
+  std::unique_ptr<host::ReplacingFile> file = host::ReplacingFile::Create(target, reason);
+  if (!file) {
+    error = "cannot create " + path + ": " + reason;
+    return false;
+  }
+  host::FdWriter writer(file->Descriptor(), host::WriteBufferSize, false);
+  job.writer = &writer;
   std::string pngError;
   job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
   if (job.png != nullptr) job.info = png_create_info_struct(job.png);
@@ -146,16 +166,12 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
   }
   const bool ok = RunWrite(job);
   png_destroy_write_struct(&job.png, &job.info);
-  closer.file = nullptr;
-  const bool closed = std::fclose(file) == 0;
   if (!ok) {
     error = path + ": " + (pngError.empty() ? "write failed" : pngError);
-    std::remove(path.c_str());
     return false;
   }
-  if (!closed) {
+  if (!writer.Close() || !file->Commit()) {
     error = path + ": write failed";
-    std::remove(path.c_str());
     return false;
   }
   return true;

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int InitialWindowWidth = 1280;
 constexpr int InitialWindowHeight = 700;
-constexpr std::uint64_t FrameInterval = 16;  // milliseconds
-constexpr Uint32 WaitSlice = 50;             // how often a wait looks at the signal flag
+constexpr std::uint64_t FrameInterval = FrameIntervalMs;
+constexpr Uint32 WaitSlice = 50;  // how often a wait looks at the signal flag
 constexpr int DelaySlice = 10;
 
 // Unicode characters of code page 437 bytes 128..255.

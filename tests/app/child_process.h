@@ -35,6 +35,8 @@ class ChildProcess {
   std::string ReadAll(std::chrono::milliseconds deadline);
   void Kill();
   bool Running();
+  // The child's process id while it runs (-1 before Start and after Wait).
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -22,6 +22,20 @@ TEST(StoreEvents, InsertEventKeepsTimeOrderAndInsertionOrderOfEqualTimes) {
   EXPECT_EQ(s.CurrentPort()->Value, 4);
 }
 
+TEST(StoreEvents, AReservationBeyondTheMachineIsOnlyAHint) {
+  // A heap set far larger than the machine, and a file size that asks for
+  // more room than any machine has: the store goes on without the room.
+  StoreFixture f(UINT64_MAX);
+  Store& s = f.store;
+  for (const std::int64_t count : {INT64_MAX, INT64_MAX / 12, std::int64_t{1} << 40}) {
+    s.ReserveEvents(count);
+  }
+  s.AddPort("01");
+  EXPECT_EQ(s.InsertEvent("01", 7, 9, "R"), Msg::Ok);
+  EXPECT_EQ(EventsText(s), "0 01 255 INIT | 7 01 9 R");
+  EXPECT_FALSE(f.outOfMemory);
+}
+
 TEST(StoreEvents, InsertEventIntoAnEmptyList) {
   StoreFixture f;
   Store& s = f.store;

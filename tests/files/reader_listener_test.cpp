@@ -1,5 +1,6 @@
 // The reader without a screen: what it tells its listener, and how the
 // listener's answers steer it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "files/files_test_support.h"
 #include "files/hs_reader.h"
 #include "platform/heap.h"
+#include "platform/host_text_reader.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -109,6 +112,26 @@ TEST(ReaderListenerTest, ProgressAnsweredWithStopEndsTheReadLikeAStopAtAReport) 
   EXPECT_EQ(b.g.ClockIndex, 9);
   // Lines 1 to 4096 were read; the line of the stop was not.
   EXPECT_EQ(b.g.MaxTime, 4095);
+}
+
+TEST(ReaderListenerTest, ProgressIsHeardWithinAVeryLongLine) {
+  Bare b;
+  const TempDir dir;
+  const std::string path = dir / "LONG.HSI";
+  // One line of 8 MiB between two event lines: no 4096-line mark in sight.
+  WriteFileBytes(path, "10 P1 00\n" + std::string(8 << 20, 'x') + "\n20 P1 01\n");
+  const int fd = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  host::FdTextReader input(fd);
+  RecordingListener listener;
+  listener.stopAtProgressLine = 2;  // the long line
+  ASSERT_EQ(ReadHsFile(b.g, b.store, input, FileKind::Hsi, false, listener), Msg::Ok);
+  // Asked at the first line and at the first block boundary inside the
+  // long line, which stops the read as Esc would: the first line is in.
+  EXPECT_EQ(listener.progress, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(listener.endLine, 2);
+  EXPECT_TRUE(listener.endFinished);
+  EXPECT_EQ(EventsText(b.store), "0 01 FF INIT|10 01 00 -");
 }
 
 TEST(ReaderListenerTest, AFailedReadEndsWithoutTheFinish) {

@@ -141,6 +141,7 @@ TEST_F(SaveDialog, NamesThatOnlyBeginLikeADeviceAreFiles) {
 
 TEST_F(SaveDialog, DeviceOutputAsksForTheFormatAndKeepsModified) {
   std::string printer = (dir.Path() / "printer.out").string();
+  WriteFileBytes(printer, "");  // a device is there or not; it is never created
   Start("{CtrlY}prn{Enter}{Down}{Enter}", "RUN1.HSI", {{"PRN", printer}});
   EXPECT_EQ(Save(), Msg::FileSaved);
   EXPECT_EQ(ReadFileBytes(printer), DataHso);

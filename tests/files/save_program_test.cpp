@@ -47,6 +47,7 @@ TEST(SaveProgramTest, DeviceOutputGoesWhereDeviceSendsIt) {
 
   // prn asks for the format (HSI first, so one Down picks HSO); no
   // overwrite question, and the printer file receives the same text.
+  testing::WriteFileBytes(printer, "");  // a device is never created
   const testing::ProgramResult run =
       LoadAndSave(dir, "prn", "{Down}{Enter}", {"--device", "PRN=" + printer});
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <vector>
 
+#include "platform/close_request.h"
 #include "platform/file_test_dir.h"
 
 namespace tamrix {
@@ -36,6 +39,8 @@ TEST(DeviceOutput, PrnTextGoesToTheMappedTarget) {
 
 TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
   TempDir dir;
+  dir.Write("lpt1.out", "old bytes that are truncated away");
+  dir.Write("com2.out", "");
   auto files = MakeHostFileSystem({{"lpt1", dir / "lpt1.out"}, {"COM2", dir / "com2.out"}});
   for (const auto& [name, target] :
        {std::pair{"LPT1", "lpt1.out"}, std::pair{"com2", "com2.out"}}) {
@@ -50,10 +55,21 @@ TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
 
 TEST(DeviceOutput, UnreachableTargetGivesNothing) {
   TempDir dir;
-  auto files = MakeHostFileSystem({{"PRN", dir / "missing/printer"}, {"COM1", ""}});
+  dir.MakeDir("folder");
+  auto files = MakeHostFileSystem({{"PRN", dir / "missing/printer"},
+                                   {"COM1", ""},
+                                   {"LPT1", dir / "lp0"},
+                                   {"LPT2", dir / "folder"}});
   EXPECT_EQ(files->CreateText("PRN"), nullptr);
   EXPECT_EQ(files->CreateBytes("PRN"), nullptr);
   EXPECT_EQ(files->CreateBytes("COM1"), nullptr);
+  // A device whose target does not exist is not there: no file is made for
+  // it, whatever the directory would allow.
+  for (const char* name : {"LPT1", "LPT2"}) {
+    EXPECT_EQ(files->CreateText(name), nullptr) << name;
+    EXPECT_EQ(files->CreateBytes(name), nullptr) << name;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"});
   // Devices are not files to read or to ask about.
   EXPECT_EQ(files->OpenText("PRN"), nullptr);
   EXPECT_FALSE(files->FileExists("PRN"));
@@ -65,11 +81,11 @@ TEST(DeviceOutput, CharacterDeviceIsWrittenNotReplaced) {
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->WriteLine("line"));
   EXPECT_TRUE(text->Commit());
-  // A device named by its own path is not renamed over either.
-  auto direct = files->CreateText("/dev/null");
-  ASSERT_NE(direct, nullptr);
-  EXPECT_TRUE(direct->WriteLine("line"));
-  EXPECT_TRUE(direct->Commit());
+  // Named by its own path it is no file to save into: refused, and left
+  // as it is.
+  EXPECT_EQ(files->CreateText("/dev/null"), nullptr);
+  EXPECT_EQ(files->CreateBytes("/dev/null"), nullptr);
+  EXPECT_FALSE(files->FileExists("/dev/null"));
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -96,18 +112,48 @@ TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
   TempDir dir;
   const std::string pipe = dir / "pipe.prn";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  auto files = MakeHostFileSystem();
+  // A pipe is reached only as the target of a device.
+  auto files = MakeHostFileSystem({{"PRN", pipe}});
   // Nobody reads yet: the open gives up at once instead of waiting.
-  EXPECT_EQ(files->CreateBytes(pipe), nullptr);
-  EXPECT_EQ(files->CreateText(pipe), nullptr);
+  EXPECT_EQ(files->CreateBytes("PRN"), nullptr);
+  EXPECT_EQ(files->CreateText("PRN"), nullptr);
   const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  auto out = files->CreateBytes(pipe);
+  // Under its own name it is no file to write, reader or not.
+  EXPECT_EQ(files->CreateBytes(pipe), nullptr);
+  EXPECT_EQ(files->CreateText(pipe), nullptr);
+  auto out = files->CreateBytes("PRN");
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(out->Write(ImageBytes, sizeof ImageBytes));
   close(reader);
   EXPECT_FALSE(out->Write(ImageBytes, sizeof ImageBytes));
   EXPECT_FALSE(out->Close());
+}
+
+TEST(DeviceOutput, ADeviceThatTakesNothingFailsOnACloseRequestInsteadOfWaiting) {
+  TempDir dir;
+  const std::string pipe = dir / "pipe.prn";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A reader that never reads: the pipe fills and then takes nothing.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto files = MakeHostFileSystem({{"PRN", pipe}});
+  auto out = files->CreateBytes("PRN");
+  ASSERT_NE(out, nullptr);
+  const std::vector<std::uint8_t> page(256 * 1024, 0x55);
+  // A close request is pending (SIGTERM as the program takes it).
+  struct sigaction savedTerm {};
+  struct sigaction savedInt {};
+  sigaction(SIGTERM, nullptr, &savedTerm);
+  sigaction(SIGINT, nullptr, &savedInt);
+  InstallCloseSignalHandlers();
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_FALSE(out->Write(page.data(), page.size()));
+  EXPECT_TRUE(TakeCloseSignal());
+  sigaction(SIGTERM, &savedTerm, nullptr);
+  sigaction(SIGINT, &savedInt, nullptr);
+  EXPECT_FALSE(out->Close());
+  close(reader);
 }
 
 TEST(PrinterStatus, TargetsWithoutAParallelPortAreReady) {

@@ -57,12 +57,25 @@ TEST(KeyScriptTest, ParsesCharactersNamedKeysAndMarks) {
 }
 
 TEST(KeyScriptTest, RejectsMalformedScripts) {
-  const char* cases[] = {
-      "{Nope}", "a{Enter",   "{",           "{}",      "{enter}",
-      "{F0}",   "{F11}",     "x{Ahead}",    "{Ahead}", "{Ahead}{Shot a.png}x",
-      "{Shot}", "{Shot   }", "{Shota.png}",
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "{Nope}",
+      "a{Enter",
+      "{",
+      "{}",
+      "{enter}",
+      "{F0}",
+      "{F11}",
+      "x{Ahead}",
+      "{Ahead}",
+      "{Ahead}{Shot a.png}x",
+      "{Shot}",
+      "{Shot   }",
+      "{Shota.png}",
+      // A NUL would make the key after it an extended code.
+      "a\0b"s,
   };
-  for (const char* text : cases) {
+  for (const std::string& text : cases) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(text, error).has_value()) << text;
     EXPECT_FALSE(error.empty()) << text;

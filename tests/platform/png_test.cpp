@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/png_image.h"
@@ -72,6 +76,55 @@ TEST_F(PngTest, FailuresAreReportedNotFatal) {
   EXPECT_FALSE(ReadPng(dir_ + "/cut.png", picture, error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(picture.indices.empty());
+}
+
+TEST_F(PngTest, WhatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+  Surface s;
+  std::filesystem::create_directory(dir_ + "/folder");
+  for (const std::string& path : {dir_ + "/folder", std::string("/dev/null")}) {
+    std::string error;
+    EXPECT_FALSE(WritePng(s, path, error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/folder"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/folder"));
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(PngTest, AFailedWriteLeavesTheOldFileAndNothingElse) {
+  Surface s;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) s.PutPixel(x, y, (7 * x + 13 * y) % 16);
+  }
+  const std::string path = dir_ + "/shot.png";
+  testing::WriteFileBytes(path, "the picture before");
+  std::string error;
+  {
+    // Writes beyond the file size limit fail with EFBIG, for root too.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_FALSE(WritePng(s, path, error));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+  }
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(testing::ReadFileBytes(path), "the picture before");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // Through a symbolic link the file it names is replaced.
+  std::filesystem::create_symlink(path, dir_ + "/link.png");
+  ASSERT_TRUE(WritePng(s, dir_ + "/link.png", error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link.png"));
+  PngPicture picture;
+  EXPECT_TRUE(ReadPng(path, picture, error)) << error;
 }
 
 }  // namespace

@@ -120,14 +120,21 @@ TEST(TextInput, ReadFailureIsAnErrorNotTheEnd) {
   EXPECT_TRUE(input.AtEnd());
 }
 
-TEST(TextInput, PipeWithoutWriterIsAnEmptyText) {
+TEST(TextInput, OnlyRegularFilesAreOpened) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "pipe.hsi").c_str(), 0600), 0);
+  dir.MakeDir("folder.hsi");
   auto files = MakeHostFileSystem();
-  auto input = files->OpenText(dir / "PIPE.HSI");  // must not wait for a writer
-  ASSERT_NE(input, nullptr);
-  std::string line;
-  EXPECT_EQ(input->ReadLine(line), ReadStatus::End);
+  // A pipe, with or without a writer that says nothing, would keep the read
+  // waiting; it is not opened, and neither are devices or directories.
+  EXPECT_EQ(files->OpenText(dir / "PIPE.HSI"), nullptr);
+  const int writer = open((dir / "pipe.hsi").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(files->OpenText(dir / "PIPE.HSI"), nullptr);
+  EXPECT_FALSE(files->FileExists(dir / "PIPE.HSI"));
+  close(writer);
+  EXPECT_EQ(files->OpenText("/dev/zero"), nullptr);
+  EXPECT_EQ(files->OpenText(dir / "FOLDER.HSI"), nullptr);
 }
 
 TEST(TextOutput, LinesEndWithCrLfAndAppearOnCommit) {
@@ -156,10 +163,8 @@ TEST(TextOutput, WithoutCommitTheOldFileStays) {
     auto out = files->CreateText(dir / "T.HSI");
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->WriteLine("new"));
-    EXPECT_EQ(dir.Entries().size(), 2u);  // the new file waits beside the old one
-    Lines hidden;
-    EXPECT_EQ(files->FindFiles(dir / "*.*", hidden), 0);
-    EXPECT_EQ(hidden, Lines{"t.hsi"});  // and is not offered by the search
+    // The new file has no name until it is complete.
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.hsi"});
   }
   EXPECT_EQ(dir.Read("t.hsi"), "old\r\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.hsi"});

@@ -98,15 +98,37 @@ class SnapshotKeyboard : public Keyboard {
   bool polled_ = false;
 };
 
-// Passes everything to another file system, but the outputs it makes fail
-// as told (a full disk, a device that goes away), and the printer reports
-// the status it is given.
-class FailingFileSystem : public FileSystem {
+// Passes everything to another file system; tests override what they
+// want to see differently.
+class ForwardingFileSystem : public FileSystem {
  public:
-  explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
   std::unique_ptr<TextInput> OpenText(std::string_view name) override {
     return inner_.OpenText(name);
   }
+  std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
+    return inner_.CreateText(name);
+  }
+  std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
+    return inner_.CreateBytes(name);
+  }
+  bool FileExists(std::string_view name) override { return inner_.FileExists(name); }
+  int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
+    return inner_.FindFiles(pattern, names);
+  }
+  bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
+  bool PrinterReady() override { return inner_.PrinterReady(); }
+
+ protected:
+  FileSystem& inner_;
+};
+
+// Passes everything to another file system, but the outputs it makes fail
+// as told (a full disk, a device that goes away), and the printer reports
+// the status it is given.
+class FailingFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
     if (failCreate) return nullptr;
     auto output = inner_.CreateText(name);
@@ -119,11 +141,6 @@ class FailingFileSystem : public FileSystem {
     if (!output) return nullptr;
     return std::make_unique<FailingBytes>(*this, std::move(output));
   }
-  bool FileExists(std::string_view name) override { return inner_.FileExists(name); }
-  int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
-    return inner_.FindFiles(pattern, names);
-  }
-  bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
   bool PrinterReady() override {
     ++statusQueries;
     return printerReady && inner_.PrinterReady();
@@ -175,7 +192,6 @@ class FailingFileSystem : public FileSystem {
     FailingFileSystem& files_;
     std::unique_ptr<ByteOutput> inner_;
   };
-  FileSystem& inner_;
 };
 
 // Adds an event of `port` (created when new) at its place in time order.

@@ -41,13 +41,22 @@ struct WithDisplay {
   CountingDisplay counting;
 };
 
+// The files that stand in for the printer devices: a device is never
+// created, so its target must be there before the print.
+struct DeviceTargets {
+  explicit DeviceTargets(const testing::TempDir& dir) {
+    for (const char* name : {"PRN.OUT", "LPT1.OUT", "LPT2.OUT"}) dir.Write(name, "");
+  }
+};
+
 // Ports 00 and 01 with a few changes, drawn as after a load, the cursor on
 // a step without events (so the message line shows codes, not a remark).
 // The proposed output is a file in a fresh directory, so that P and Enter
 // print into it; PRN, LPT1 and LPT2 go to files there too.
-struct FileRig : WithDisplay, testing::TestRig {
+struct FileRig : WithDisplay, DeviceTargets, testing::TestRig {
   explicit FileRig(std::string_view keys, testing::TempDir directory = {})
-      : TestRig(keys, {.devices = {{"PRN", directory / "PRN.OUT"},
+      : DeviceTargets(directory),
+        TestRig(keys, {.devices = {{"PRN", directory / "PRN.OUT"},
                                    {"LPT1", directory / "LPT1.OUT"},
                                    {"LPT2", directory / "LPT2.OUT"}},
                        .failingFiles = true,

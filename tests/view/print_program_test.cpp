@@ -40,7 +40,11 @@ TEST_P(PrintFromTheProgram, WritesTheScreenItShows) {
   std::vector<std::string> args = {
       "--headless", "--keys",
       std::string("{Enter}{Right}p") + c.typed + "{Enter}{Shot " + shot + "}", "RUN1.HSI"};
-  if (c.device) args.push_back("--device=LPT2=" + dir / c.output);
+  if (c.device) {
+    // A device is never created: the file that stands in for it is there.
+    dir.Write(c.output, "");
+    args.push_back("--device=LPT2=" + dir / c.output);
+  }
   const testing::ProgramResult result = testing::RunTamrix(args, dir.path);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
