@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/host_byte_reader.h"
 #include "platform/host_dos_devices.h"
 #include "platform/host_dos_paths.h"
 #include "platform/host_file_writers.h"
@@ -80,6 +81,25 @@ bool IsRegularEntry(int dirFd, const dirent& entry) {
   return fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens a regular file or a pipe for reading; -1 when it cannot be opened.
+// `size` is the size of a regular file, else -1.
+int OpenForReading(std::string_view name, std::int64_t& size) {
+  // Devices are output only here: reading one could wait for ever.
+  if (!UsableName(name) || host::DosDeviceName(name)) return -1;
+  const std::string path = host::ResolvePath(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
+      !ClearNonBlocking(fd)) {
+    close(fd);
+    return -1;
+  }
+  (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
+  return fd;
+}
+
 class HostFileSystem final : public FileSystem {
  public:
   explicit HostFileSystem(DeviceMap devices) : devices_(std::move(devices)) {
@@ -91,20 +111,17 @@ class HostFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<TextInput> OpenText(std::string_view name) override {
-    // Devices are output only here: reading one could wait for ever.
-    if (!UsableName(name) || host::DosDeviceName(name)) return nullptr;
-    const std::string path = host::ResolvePath(name);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::int64_t size = -1;
+    const int fd = OpenForReading(name, size);
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
-        !ClearNonBlocking(fd)) {
-      close(fd);
-      return nullptr;
-    }
-    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<host::FdTextReader>(
-        fd, host::TextReadBlock, S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1);
+    return std::make_unique<host::FdTextReader>(fd, host::TextReadBlock, size);
+  }
+
+  std::unique_ptr<ByteInput> OpenBytes(std::string_view name) override {
+    std::int64_t size = -1;
+    const int fd = OpenForReading(name, size);
+    if (fd < 0) return nullptr;
+    return std::make_unique<host::FdByteReader>(fd, size);
   }
 
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
