@@ -409,14 +409,14 @@ VcdReadStatus VcdReader::Run(const std::vector<VcdPortMap>& maps) {
       const std::string_view bits = word.substr(1);
       bool valid = !bits.empty();
       for (char c : bits) valid = valid && BitOf(c) >= 0;
-      if (!valid) {
-        Problem("\"" + std::string(word.substr(0, 40)) + "\" is not a vector value");
-        continue;
-      }
       // The value's word is overwritten by the code's: keep the bits.
       const std::string kept(bits);
       const std::vector<Action>* actions = NextCode(word);
-      if (actions && !dumpOff_ && !actions->empty()) Vector(*actions, kept);
+      if (!valid) {
+        Problem("\"b" + kept.substr(0, 40) + "\" is not a vector value");
+      } else if (actions && !dumpOff_ && !actions->empty()) {
+        Vector(*actions, kept);
+      }
     } else if (first == 'r' || first == 'R' || first == 's' || first == 'S') {
       const bool text = first == 's' || first == 'S';
       const std::string kept = text ? DecodeVcdString(word.substr(1)) : std::string();
