@@ -115,6 +115,15 @@ class VcdReader {
   void ReserveForFile();
   // The port values of the microsecond `now_` into the store.
   bool Flush();
+  // The port is changed in this microsecond: its event follows those of the
+  // ports changed before it, as in the file.
+  std::uint8_t& Changed(std::uint8_t port) {
+    if (!changed_[port]) {
+      changed_[port] = true;
+      order_[orderCount_++] = port;
+    }
+    return value_[port];
+  }
   bool Time(std::string_view digits);
   void Scalar(const std::vector<Action>& actions, char state);
   void Vector(const std::vector<Action>& actions, std::string_view bits);
@@ -136,6 +145,9 @@ class VcdReader {
   std::array<std::uint8_t, VcdPorts> value_{};
   std::array<std::uint8_t, VcdPorts> stored_{};
   std::array<std::string, VcdPorts> remark_;
+  std::array<bool, VcdPorts> changed_{};
+  std::array<std::uint8_t, VcdPorts> order_{};
+  std::size_t orderCount_ = 0;
   std::vector<int> levels_;  // of the interrupt signals
   std::uint64_t lastTime_ = 0;
   std::int32_t now_ = 0;
@@ -153,13 +165,14 @@ bool VcdReader::Prepare(const VcdMapping& mapping) {
   for (int p = 0; p < VcdPorts; ++p) {
     portNames_[static_cast<std::size_t>(p)] = ByteToHex(static_cast<std::uint8_t>(p));
   }
-  // The ports in their order, each with its INIT event.
-  for (int p = 0; p < VcdPorts; ++p) {
-    const auto up = static_cast<std::size_t>(p);
-    used_[up] = mapping.used[up];
-    value_[up] = stored_[up] = 0xFF;
-    if (!used_[up]) continue;
-    store_.AddPort(portNames_[up]);
+  // The ports in the order of their first signal, each with its INIT event.
+  for (std::size_t p = 0; p < VcdPorts; ++p) {
+    used_[p] = mapping.used[p];
+    value_[p] = stored_[p] = 0xFF;
+  }
+  for (const VcdTarget& target : mapping.targets) {
+    if (target.port < 0) continue;
+    store_.AddPort(portNames_[static_cast<std::size_t>(target.port)]);
     if (g_.OutOfMemory) {
       g_.OutOfMemory = false;
       listener_.Problem({0, "not enough memory for the ports (see --heap)"});
@@ -231,8 +244,10 @@ void VcdReader::ReserveForFile() {
 }
 
 bool VcdReader::Flush() {
-  for (std::size_t p = 0; p < VcdPorts; ++p) {
-    if (used_[p] && value_[p] != stored_[p]) {
+  for (std::size_t i = 0; i < orderCount_; ++i) {
+    const std::size_t p = order_[i];
+    changed_[p] = false;
+    if (value_[p] != stored_[p]) {
       store_.AddPort(portNames_[p]);
       const std::string_view remark = remark_[p].empty() ? NoRemarkMark : remark_[p];
       const EventPos created = store_.NewEvent(portNames_[p], now_, value_[p], remark, false, 0,
@@ -247,8 +262,9 @@ bool VcdReader::Flush() {
       stored_[p] = value_[p];
       g_.MaxTime = now_;
     }
-    remark_[p].clear();
   }
+  orderCount_ = 0;
+  for (std::string& remark : remark_) remark.clear();
   return true;
 }
 
@@ -292,12 +308,12 @@ void VcdReader::Scalar(const std::vector<Action>& actions, char state) {
     switch (action.kind) {
       case Action::Pin: {
         const auto mask = static_cast<std::uint8_t>(1u << action.bit);
-        std::uint8_t& value = value_[action.port];
+        std::uint8_t& value = Changed(action.port);
         value = static_cast<std::uint8_t>(bit ? value | mask : value & ~mask);
         break;
       }
       case Action::Port: {
-        std::uint8_t& value = value_[action.port];
+        std::uint8_t& value = Changed(action.port);
         value = static_cast<std::uint8_t>((value & 0xFE) | bit);
         break;
       }
@@ -328,7 +344,7 @@ void VcdReader::Vector(const std::vector<Action>& actions, std::string_view bits
         value |= static_cast<unsigned>(bit) << k;
       }
       const unsigned mask = (1u << width) - 1;
-      std::uint8_t& port = value_[action.port];
+      std::uint8_t& port = Changed(action.port);
       port = static_cast<std::uint8_t>((port & ~mask) | (value & mask));
     } else if (action.kind == Action::Pin || action.kind == Action::Interrupt) {
       // A 1-bit signal written as a vector: its last state.

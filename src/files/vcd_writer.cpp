@@ -102,6 +102,9 @@ class VcdWriter {
   std::string buffer_;
   std::vector<PortCodes> codes_;
   std::vector<PortState> states_;
+  // The ports with events at the time being written, in the order of their
+  // events, so that a reader gets them back in that order.
+  std::vector<std::size_t> order_;
   std::string interruptCode_;
   const char* lastPortName_ = nullptr;
   int lastPortIndex_ = -1;
@@ -170,11 +173,13 @@ EventPos VcdWriter::GatherEvents(EventPos pos, std::int32_t time) {
   const EventPos count = store_.EventCount();
   for (; pos < count && store_.EventTime(pos) == time; ++pos) {
     const EventView event = store_.Event(pos);
-    // The maximal-time marker is no data.
-    if (event.Remark == EndOfDataRemark) continue;
+    // The maximal-time marker is no data, and neither is a port's INIT
+    // event (or any FF at time 0: every port starts so).
+    if (event.Remark == EndOfDataRemark || (time == 0 && event.Value == 0xFF)) continue;
     const int index = PortIndexOf(event.Port);
     if (index < 0) continue;
     PortState& state = states_[static_cast<std::size_t>(index)];
+    if (!state.touched) order_.push_back(static_cast<std::size_t>(index));
     state.touched = true;
     state.value = event.Value;
     state.remark = event.Remark;
@@ -183,11 +188,17 @@ EventPos VcdWriter::GatherEvents(EventPos pos, std::int32_t time) {
 }
 
 void VcdWriter::WritePortChanges(bool initial) {
-  for (std::size_t i = 0; i < states_.size(); ++i) {
+  if (initial) {
+    // Every variable gets its value at time 0: the ports without events
+    // after those with.
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+      if (!states_[i].touched) order_.push_back(i);
+    }
+  }
+  for (const std::size_t i : order_) {
     PortState& state = states_[i];
     const PortCodes& codes = codes_[i];
     if (initial) {
-      // Every variable gets its value at time 0.
       const std::uint8_t value = state.touched ? state.value : state.written;
       VectorChange(value, codes.vector);
       for (std::size_t b = 0; b < 8; ++b) ScalarChange((value >> b) & 1 ? '1' : '0', codes.pins[b]);
@@ -203,7 +214,7 @@ void VcdWriter::WritePortChanges(bool initial) {
       state.touched = false;
     }
     if (options_.remarks && state.touched) {
-      if (HasRemark(state.remark) && !(initial && state.remark == "INIT")) {
+      if (HasRemark(state.remark)) {
         StringChange(state.remark, codes.remark);
         state.remarkShown = true;
       } else if (state.remarkShown) {
@@ -213,6 +224,7 @@ void VcdWriter::WritePortChanges(bool initial) {
     }
     state.touched = false;
   }
+  order_.clear();
 }
 
 bool VcdWriter::Run() {

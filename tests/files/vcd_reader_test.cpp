@@ -160,8 +160,8 @@ TEST(VcdReaderTest, MapsPutSignalsOntoPortsAndPins) {
             VcdReadStatus::Ok)
       << v.listener.text;
   EXPECT_EQ(EventsText(v.store),
-            "0 02 FF INIT|0 01 FF INIT|0 02 00 -|2 01 F7 -|3 01 77 -|3 02 03 -");
-  EXPECT_EQ(PortsText(v.store), "01: 02:");
+            "0 01 FF INIT|0 02 FF INIT|0 02 00 -|2 01 F7 -|3 02 03 -|3 01 77 -");
+  EXPECT_EQ(PortsText(v.store), "02: 01:");
 }
 
 TEST(VcdReaderTest, MapsThatDoNotFitAreUsageErrorsWithTheSignals) {
