@@ -1,7 +1,10 @@
 #include "files/vcd_writer.h"
 
 #include <array>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -45,12 +48,46 @@ struct PortState {
 
 bool HasRemark(std::string_view remark) { return !remark.empty() && remark != NoRemarkMark; }
 
+// The text being written, in a fixed buffer handed to the output whenever
+// it fills: millions of small pieces are appended.
+class OutBuffer {
+ public:
+  explicit OutBuffer(TextOutput& output) : output_(output), data_(new char[Capacity]) {}
+  OutBuffer& operator+=(char c) {
+    if (size_ == Capacity) Drain();
+    data_[size_++] = c;
+    return *this;
+  }
+  OutBuffer& operator+=(std::string_view text) {
+    while (!text.empty()) {
+      if (size_ == Capacity) Drain();
+      const std::size_t n = std::min(text.size(), Capacity - size_);
+      std::memcpy(data_.get() + size_, text.data(), n);
+      size_ += n;
+      text.remove_prefix(n);
+    }
+    return *this;
+  }
+  // Writes what is held; false once any write failed.
+  bool Drain() {
+    if (size_ > 0 && ok_) ok_ = output_.WriteBytes(std::string_view(data_.get(), size_));
+    size_ = 0;
+    return ok_;
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  static constexpr std::size_t Capacity = FlushSize;
+  TextOutput& output_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  bool ok_ = true;
+};
+
 class VcdWriter {
  public:
   VcdWriter(Store& store, TextOutput& output, const VcdWriteOptions& options)
-      : store_(store), output_(output), options_(options) {
-    buffer_.reserve(FlushSize + 4096);
-  }
+      : store_(store), options_(options), buffer_(output) {}
 
   bool Run();
 
@@ -63,14 +100,16 @@ class VcdWriter {
   }
   void VectorChange(std::uint8_t value, const std::string& code) {
     buffer_ += 'b';
-    buffer_.append(bits_.text[value].data(), 8);
+    buffer_ += std::string_view(bits_.text[value].data(), 8);
     buffer_ += ' ';
     buffer_ += code;
     buffer_ += '\n';
   }
   void StringChange(std::string_view text, const std::string& code) {
     buffer_ += 's';
-    AppendVcdString(buffer_, text);
+    scratch_.clear();
+    AppendVcdString(scratch_, text);
+    buffer_ += scratch_;
     buffer_ += ' ';
     buffer_ += code;
     buffer_ += '\n';
@@ -79,7 +118,7 @@ class VcdWriter {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, time).ptr;
     buffer_ += '#';
-    buffer_.append(digits, static_cast<std::size_t>(end - digits));
+    buffer_ += std::string_view(digits, static_cast<std::size_t>(end - digits));
     buffer_ += '\n';
   }
   // The port of an event, by its name; -1 for a name without a port.
@@ -88,18 +127,12 @@ class VcdWriter {
   EventPos GatherEvents(EventPos pos, std::int32_t time);
   // Writes what the gathered events change.
   void WritePortChanges(bool initial);
-  bool Flush() {
-    if (buffer_.size() < FlushSize) return true;
-    const bool ok = output_.WriteBytes(buffer_);
-    buffer_.clear();
-    return ok;
-  }
 
   Store& store_;
-  TextOutput& output_;
   const VcdWriteOptions& options_;
   BitTexts bits_;
-  std::string buffer_;
+  OutBuffer buffer_;
+  std::string scratch_;
   std::vector<PortCodes> codes_;
   std::vector<PortState> states_;
   // The ports with events at the time being written, in the order of their
@@ -282,11 +315,9 @@ bool VcdWriter::Run() {
       WritePortChanges(false);
     }
     if (marks > 0) writeMarks(time);
-    if (!Flush()) return false;
+    if (!buffer_.Ok()) return false;
   }
-  const bool ok = buffer_.empty() || output_.WriteBytes(buffer_);
-  buffer_.clear();
-  return ok;
+  return buffer_.Drain();
 }
 
 }  // namespace
