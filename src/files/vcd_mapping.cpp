@@ -142,12 +142,16 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
       Assign(mapping, named[0], map.port, map.pin);
     }
   } else {
-    // The signals named like ports and pins, in any scope.
+    // The signals named like ports and pins, in any scope. In a file of
+    // this program the ports are its 8-bit vectors: the pin wires beside
+    // them carry the pins' own names, which may look like anything.
+    const bool own = header.OwnLayout();
     std::array<std::vector<int>, VcdPorts * 9> candidates;
     for (std::size_t i = 0; i < header.signals.size(); ++i) {
       const VcdSignal& signal = header.signals[i];
       int port = 0, pin = -1;
       if (!ParsePortName(signal.reference, "._", port, pin) || !Fits(signal, pin)) continue;
+      if (own && (pin >= 0 || signal.width != 8)) continue;
       candidates[static_cast<std::size_t>(port * 9 + pin + 1)].push_back(static_cast<int>(i));
     }
     for (int port = 0; port < VcdPorts; ++port) {

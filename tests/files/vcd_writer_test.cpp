@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
+#include "files/hs_format.h"
 #include "files/hs_reader.h"
 #include "files/hs_writer.h"
 #include "files_test_support.h"
@@ -114,10 +116,8 @@ std::vector<std::string> RandomHso(std::mt19937& random) {
   const int count = 1 + pick(60);
   for (int i = 0; i < count; ++i) {
     time += pick(4) == 0 ? 0 : pick(3) == 0 ? 1 : pick(5000);
-    char column[16];
-    std::snprintf(column, sizeof column, "%02d,%03d %03d.0", time / 1000000, time / 1000 % 1000,
-                  time % 1000);
-    std::string line = column;
+    std::string line;
+    AppendHsoTime(line, time);
     const int kind = pick(10);
     if (kind < 2) {
       line += "\tINTERRUPT";
@@ -125,9 +125,8 @@ std::vector<std::string> RandomHso(std::mt19937& random) {
       line += "\tP0" + std::to_string(pick(4)) + "." + std::to_string(pick(8)) + "\t" +
               std::to_string(pick(2));
     } else {
-      char value[4];
-      std::snprintf(value, sizeof value, "%02X", pick(256));
-      line += "\tP0" + std::to_string(pick(4)) + "\t" + value;
+      line +=
+          "\tP0" + std::to_string(pick(4)) + "\t" + ByteToHex(static_cast<std::uint8_t>(pick(256)));
     }
     if (kind >= 2) {
       const std::string remark = remarks[pick(8)];
