@@ -68,6 +68,14 @@ class OutBuffer {
     }
     return *this;
   }
+  // Room for `size` more bytes (at most the capacity), to be written
+  // through the pointer and taken by Advance: the hot paths keep their
+  // place in a register.
+  char* Room(std::size_t size) {
+    if (size_ + size > Capacity) Drain();
+    return data_.get() + size_;
+  }
+  void Advance(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
   // Writes what is held; false once any write failed.
   bool Drain() {
     if (size_ > 0 && ok_) ok_ = output_.WriteBytes(std::string_view(data_.get(), size_));
@@ -93,17 +101,27 @@ class VcdWriter {
 
  private:
   void Header();
+  // Codes are one or two characters: a loop beats a call of memcpy.
+  static char* PutCode(char* out, const std::string& code) {
+    for (char c : code) *out++ = c;
+    return out;
+  }
   void ScalarChange(char value, const std::string& code) {
-    buffer_ += value;
-    buffer_ += code;
-    buffer_ += '\n';
+    char* out = buffer_.Room(code.size() + 2);
+    *out++ = value;
+    out = PutCode(out, code);
+    *out++ = '\n';
+    buffer_.Advance(out);
   }
   void VectorChange(std::uint8_t value, const std::string& code) {
-    buffer_ += 'b';
-    buffer_ += std::string_view(bits_.text[value].data(), 8);
-    buffer_ += ' ';
-    buffer_ += code;
-    buffer_ += '\n';
+    char* out = buffer_.Room(code.size() + 11);
+    *out++ = 'b';
+    std::memcpy(out, bits_.text[value].data(), 8);
+    out += 8;
+    *out++ = ' ';
+    out = PutCode(out, code);
+    *out++ = '\n';
+    buffer_.Advance(out);
   }
   void StringChange(std::string_view text, const std::string& code) {
     buffer_ += 's';
@@ -115,11 +133,12 @@ class VcdWriter {
     buffer_ += '\n';
   }
   void Time(std::int64_t time) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, time).ptr;
-    buffer_ += '#';
-    buffer_ += std::string_view(digits, static_cast<std::size_t>(end - digits));
-    buffer_ += '\n';
+    constexpr std::size_t Longest = 22;  // "#", 20 digits, line end
+    char* out = buffer_.Room(Longest);
+    *out++ = '#';
+    out = std::to_chars(out, out + Longest - 2, time).ptr;
+    *out++ = '\n';
+    buffer_.Advance(out);
   }
   // The port of an event, by its name; -1 for a name without a port.
   int PortIndexOf(std::string_view name);

@@ -69,8 +69,8 @@ struct Loaded {
     std::string text;
     for (EventPos i = 0; i < store.EventCount(); ++i) {
       const EventView e = store.Event(i);
-      text += std::to_string(e.Time) + " " + std::string(e.Port) + " " +
-              std::to_string(e.Value) + " " + std::string(e.Remark) + "\n";
+      text += std::to_string(e.Time) + " " + std::string(e.Port) + " " + std::to_string(e.Value) +
+              " " + std::string(e.Remark) + "\n";
     }
     for (std::int64_t i = 0; i < store.MarkCount(); ++i) {
       text += "mark " + std::to_string(store.MarkTime(i)) + "\n";
@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (!noPorts && first.Events() != second.Events()) {
-    std::fprintf(stderr, "a different store after the round trip:\n%s---\n%s", first.Events().c_str(),
-                 second.Events().c_str());
+    std::fprintf(stderr, "a different store after the round trip:\n%s---\n%s",
+                 first.Events().c_str(), second.Events().c_str());
     std::abort();
   }
   return 0;
