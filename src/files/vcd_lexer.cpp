@@ -7,9 +7,16 @@ namespace {
 
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
 
-inline bool IsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+// White space by table: the test runs for every byte of the file.
+struct SpaceTable {
+  constexpr SpaceTable() {
+    for (unsigned char c : {' ', '\n', '\t', '\r', '\v', '\f'}) space[c] = true;
+  }
+  bool space[256] = {};
+};
+constexpr SpaceTable Spaces;
+
+inline bool IsSpace(char c) { return Spaces.space[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -46,17 +53,23 @@ bool VcdLexer::Refill(std::size_t keep) {
 VcdLex VcdLexer::Next(std::string_view& word) {
   // White space first.
   for (;;) {
-    while (pos_ < len_ && IsSpace(buffer_[pos_])) {
-      if (buffer_[pos_] == '\n') ++line_;
-      ++pos_;
+    const char* data = buffer_.get();
+    std::size_t pos = pos_;
+    std::int64_t line = line_;
+    while (pos < len_ && IsSpace(data[pos])) {
+      line += data[pos] == '\n';
+      ++pos;
     }
+    pos_ = pos;
+    line_ = line;
     if (pos_ < len_) break;
     if (!Refill(len_)) return failed_ ? VcdLex::ReadError : VcdLex::End;
   }
   wordLine_ = line_;
   std::size_t end = pos_;
   for (;;) {
-    while (end < len_ && !IsSpace(buffer_[end])) ++end;
+    const char* data = buffer_.get();
+    while (end < len_ && !IsSpace(data[end])) ++end;
     if (end < len_ || atEnd_) break;
     if (end - pos_ >= MaxWord) return VcdLex::TooLong;
     const std::size_t start = pos_;

@@ -141,6 +141,7 @@ class VcdReader {
   CodeTable codes_;
   std::vector<std::vector<Action>> actions_;  // by code
   std::array<std::string, VcdPorts> portNames_;
+  std::array<const PortRecord*, VcdPorts> records_{};
   std::array<bool, VcdPorts> used_{};
   std::array<std::uint8_t, VcdPorts> value_{};
   std::array<std::uint8_t, VcdPorts> stored_{};
@@ -178,6 +179,7 @@ bool VcdReader::Prepare(const VcdMapping& mapping) {
       listener_.Problem({0, "not enough memory for the ports (see --heap)"});
       return false;
     }
+    records_[static_cast<std::size_t>(target.port)] = store_.CurrentPort();
   }
   actions_.assign(header_.codes.size(), {});
   for (std::size_t i = 0; i < header_.codes.size(); ++i) {
@@ -248,7 +250,9 @@ bool VcdReader::Flush() {
     const std::size_t p = order_[i];
     changed_[p] = false;
     if (value_[p] != stored_[p]) {
-      store_.AddPort(portNames_[p]);
+      // AddPort makes the port current; it is already when its last event
+      // was the one before.
+      if (store_.CurrentPort() != records_[p]) store_.AddPort(portNames_[p]);
       const std::string_view remark = remark_[p].empty() ? NoRemarkMark : remark_[p];
       const EventPos created = store_.NewEvent(portNames_[p], now_, value_[p], remark, false, 0,
                                                store_.CurrentEvent(), NoEvent);
