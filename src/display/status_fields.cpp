@@ -1,3 +1,5 @@
+#include "display/status_fields.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,8 +9,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int White = 15;
 
 struct Field {
   int x;  // text position; also the left edge of the blanked rectangle
@@ -47,7 +47,7 @@ constexpr PortColumn SecondColumn{{376, 288, 287, 408, 295},
                                   {336, 336, 335, 400, 343}};
 
 void Blank(Context& ctx, const Field& field) {
-  ctx.screen.SetFillStyle(FillKind::Solid, 0);
+  ctx.screen.SetFillStyle(FillKind::Solid, Colour::Black);
   ctx.screen.Bar(field.x, field.blankTop, field.blankRight, field.blankBottom);
 }
 
@@ -60,13 +60,6 @@ std::string Grouped(std::int64_t number) {
   std::string text = std::to_string(number);
   GroupDigits(text);
   return text;
-}
-
-std::string HexDigits(std::uint8_t value) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
-  const int high = value / 16;
-  const int low = value - 16 * high;
-  return {digits[static_cast<std::size_t>(high)], digits[static_cast<std::size_t>(low)]};
 }
 
 std::string BinDigits(std::uint8_t value, int highBit) {
@@ -93,7 +86,7 @@ void WriteColumn(Context& ctx, const PortColumn& column, const PortRecord* port,
   WriteText(ctx, column.portNo.x, column.portNo.y, port->Name, colour);
   WriteText(ctx, column.name.x, column.name.y, WithoutLeadingBlanks(port->UserName), colour);
   WriteText(ctx, column.dec.x, column.dec.y, std::to_string(value), colour);
-  WriteText(ctx, column.hex.x, column.hex.y, HexDigits(value), colour);
+  WriteText(ctx, column.hex.x, column.hex.y, ByteToHex(value), colour);
   WriteText(ctx, column.bin.x, column.bin.y, BinDigits(value, port->HighBit), colour);
 }
 
@@ -116,7 +109,7 @@ void UpdateCursorFields(Context& ctx) {
   const std::int64_t relative =
       static_cast<std::int64_t>(g.CursorTime) - static_cast<std::int64_t>(g.RelativeOrigin);
   Write(ctx, RelField, Grouped(relative) + " us", g.Colours.MessageColour);
-  Write(ctx, PositionField, std::to_string(g.CursorStep), White);
+  Write(ctx, PositionField, std::to_string(g.CursorStep), Colour::White);
 }
 
 void UpdatePortFields(Context& ctx, std::uint8_t firstValue, std::uint8_t secondValue) {

@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/conversions.h"
 #include "files/hs_format.h"
 
 namespace tamrix {
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // One output line, built in place: a save writes millions of them.
 class LineBuffer {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
@@ -17,39 +18,28 @@ namespace fs = std::filesystem;
 using testing::ProgramResult;
 using testing::ReadFileBytes;
 using testing::RunTamrix;
-using testing::WriteFileBytes;
 
 class ConvertProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = testing::MakeTempDir();
-    WriteFileBytes(Path("DEMO.HSO"),
-                   ReadFileBytes(std::string(TAMRIX_SOURCE_DIR) + "/examples/DEMO.HSO"));
+    dir_.Write("DEMO.HSO", ReadFileBytes(std::string(TAMRIX_SOURCE_DIR) + "/examples/DEMO.HSO"));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_ / name; }
   ProgramResult Convert(std::vector<std::string> args) {
     args.insert(args.begin(), "--convert");
-    return RunTamrix(args, dir_);
+    return RunTamrix(args, dir_.path);
   }
   // The names in the directory, for what a failure may have left behind.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string dir_;
+  std::vector<std::string> Names() const { return dir_.Entries(); }
+  testing::TempDir dir_;
 };
 
 TEST_F(ConvertProgramTest, HsoThroughVcdGivesWhatASaveToHsiGives) {
   // The direct save, through the Save command.
-  ASSERT_EQ(
-      RunTamrix({"--headless", "--keys", "{Enter}s{CtrlY}direct.hsi{Enter}q", "DEMO.HSO"}, dir_)
-          .exitCode,
-      0);
+  ASSERT_EQ(RunTamrix({"--headless", "--keys", "{Enter}s{CtrlY}direct.hsi{Enter}q", "DEMO.HSO"},
+                      dir_.path)
+                .exitCode,
+            0);
   const std::string direct = ReadFileBytes(Path("DIRECT.HSI"));
   ASSERT_NE(direct.find(";@P01\tKEYPAD"), std::string::npos);
 
@@ -74,11 +64,11 @@ TEST_F(ConvertProgramTest, HsoThroughVcdGivesWhatASaveToHsiGives) {
 }
 
 TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
-  WriteFileBytes(Path("BAD.HSI"), "0 P1 A5\r\n100 P4 FF\r\n200 P1 00\r\n");
-  WriteFileBytes(Path("cut.vcd"),
-                 "$timescale 1 us $end $var wire 8 ! P1 $end $enddefinitions $end\n"
-                 "#1\nb1 !\n#2\nb10 ?\n#3\nb11 !\n");
-  WriteFileBytes(Path("nodefs.vcd"), "$timescale 1 us $end\n$var wire 8 ! P1 $end\n#0\nb1 !\n");
+  dir_.Write("BAD.HSI", "0 P1 A5\r\n100 P4 FF\r\n200 P1 00\r\n");
+  dir_.Write("cut.vcd",
+             "$timescale 1 us $end $var wire 8 ! P1 $end $enddefinitions $end\n"
+             "#1\nb1 !\n#2\nb10 ?\n#3\nb11 !\n");
+  dir_.Write("nodefs.vcd", "$timescale 1 us $end\n$var wire 8 ! P1 $end\n#0\nb1 !\n");
   const struct {
     std::vector<std::string> args;
     int exitCode;
@@ -126,14 +116,14 @@ TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
 }
 
 TEST_F(ConvertProgramTest, AFailedConversionLeavesTheOldOutput) {
-  WriteFileBytes(Path("out.vcd"), "old contents\n");
-  WriteFileBytes(Path("bad.vcd"), "$var wire 8 ! P1 $end\n");
+  dir_.Write("out.vcd", "old contents\n");
+  dir_.Write("bad.vcd", "$var wire 8 ! P1 $end\n");
   EXPECT_EQ(Convert({"bad.vcd", "out.hsi"}).exitCode, 1);
   // A write that fails half-way: the file size limit stops it (with the
   // signal ignored, the write reports the error).
-  const std::string command = "cd '" + dir_ + "' && sh -c \"trap '' XFSZ; ulimit -f 8; exec '" +
-                              std::string(TAMRIX_BINARY) +
-                              "' --convert DEMO.HSO out.vcd\" 2>err.txt";
+  const std::string command =
+      "cd '" + dir_.path + "' && sh -c \"trap '' XFSZ; ulimit -f 8; exec '" +
+      std::string(TAMRIX_BINARY) + "' --convert DEMO.HSO out.vcd\" 2>err.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
