@@ -52,9 +52,9 @@ void Counters(benchmark::State& state, std::int64_t items, const std::string& ou
   state.counters["rss_MB"] = ResidentBytes() / 1e6;
 }
 
-void BM_ConvertVcdToHsi(benchmark::State& state) {
-  const std::string& input = CaptureFile();
-  const std::string output = (Files().Dir() / "CAPTURE.HSI").string();
+// The whole conversion as the program runs it, with a fresh heap each time.
+void Convert(benchmark::State& state, const std::string& input, const std::string& output,
+             std::int64_t items) {
   auto files = MakeHostFileSystem();
   for (auto _ : state) {
     Heap heap;
@@ -63,22 +63,17 @@ void BM_ConvertVcdToHsi(benchmark::State& state) {
       return;
     }
   }
-  Counters(state, Changes, output);
+  Counters(state, items, output);
+}
+
+void BM_ConvertVcdToHsi(benchmark::State& state) {
+  Convert(state, CaptureFile(), (Files().Dir() / "CAPTURE.HSI").string(), Changes);
 }
 BENCHMARK(BM_ConvertVcdToHsi)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ConvertHsoToVcd(benchmark::State& state) {
-  const std::string& input = Files().Get(Changes, true).path;
-  const std::string output = (Files().Dir() / "GEN.VCD").string();
-  auto files = MakeHostFileSystem();
-  for (auto _ : state) {
-    Heap heap;
-    if (RunConversion({input, output, 0, {}, true}, *files, heap, NoMessages()) != ConvertOk) {
-      state.SkipWithError("conversion failed");
-      return;
-    }
-  }
-  Counters(state, Files().Get(Changes, true).lines, output);
+  const GeneratedFiles::File& file = Files().Get(Changes, true);
+  Convert(state, file.path, (Files().Dir() / "GEN.VCD").string(), file.lines);
 }
 BENCHMARK(BM_ConvertHsoToVcd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
