@@ -69,6 +69,7 @@ TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
              "$timescale 1 us $end $var wire 8 ! P1 $end $enddefinitions $end\n"
              "#1\nb1 !\n#2\nb10 ?\n#3\nb11 !\n");
   dir_.Write("nodefs.vcd", "$timescale 1 us $end\n$var wire 8 ! P1 $end\n#0\nb1 !\n");
+  dir_.Write("short.vcd", "$var wire 8 ! P1 $end $enddefinitions $end\n#0\nb1 !\n#7\nb10");
   const struct {
     std::vector<std::string> args;
     int exitCode;
@@ -78,6 +79,10 @@ TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
       {{"BAD.HSI", "bad.vcd"}, 1, "BAD.HSI:2: Invalid port No.: 100 P4 FF\n", "bad.vcd"},
       {{"cut.vcd", "cut.hsi"}, 1, "cut.vcd:5: unknown identifier code \"?\"\n", "cut.hsi"},
       {{"nodefs.vcd", "x.hsi"}, 1, "nodefs.vcd:3: \"#0\" before $enddefinitions"},
+      {{"short.vcd", "short.hsi"},
+       1,
+       "short.vcd:5: value \"b10\" without identifier code (the file is cut short)\n",
+       "short.hsi"},
       {{"MISSING.HSO", "x.vcd"}, 1, "MISSING.HSO: cannot open\n"},
       {{"DEMO.HSO", "x.vcd", "--run", "3"}, 1, "DEMO.HSO: holds 2 runs, not 3\n"},
       {{"DEMO.HSO", "nodir/x.vcd"}, 1, "nodir/x.vcd: cannot create\n"},
@@ -109,8 +114,9 @@ TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
     }
   }
   // Only the outputs of conversions that read their input were written.
-  EXPECT_EQ(Names(), (std::vector<std::string>{"BAD.HSI", "DEMO.HSO", "bad.vcd", "cut.hsi",
-                                               "cut.vcd", "nodefs.vcd", "ok.VCD"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"BAD.HSI", "DEMO.HSO", "bad.vcd", "cut.hsi", "cut.vcd",
+                                      "nodefs.vcd", "ok.VCD", "short.hsi", "short.vcd"}));
   EXPECT_EQ(ReadFileBytes(Path("cut.hsi")), "1\tP01\t01\r\n3\tP01.1\t1\r\n");
   EXPECT_EQ(RunTamrix({"--map", "P1=a"}).exitCode, 2);
 }
