@@ -223,8 +223,9 @@ void VcdWriter::Header() {
 
 EventPos VcdWriter::GatherEvents(EventPos pos, std::int32_t time) {
   const EventPos count = store_.EventCount();
-  for (; pos < count && store_.EventTime(pos) == time; ++pos) {
+  for (; pos < count; ++pos) {
     const EventView event = store_.Event(pos);
+    if (event.Time != time) break;
     // The maximal-time marker is no data, and neither is a port's INIT
     // event (or any FF at time 0: every port starts so).
     if (event.Remark == EndOfDataRemark || (time == 0 && event.Value == 0xFF)) continue;
