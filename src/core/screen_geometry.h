@@ -51,6 +51,44 @@ inline constexpr int MessageBlankTop = MessageY - 1;
 inline constexpr int MessageBlankRight = 632;
 inline constexpr int MessageBlankBottom = MessageY + 7;
 
+// The value fields of the status panel: where the text stands, and the
+// rectangle blanked before it is written.
+struct Field {
+  int x;  // text position; also the left edge of the blanked rectangle
+  int y;
+  int blankTop;
+  int blankRight;
+  int blankBottom;
+};
+
+inline constexpr Field ClockField{264, 276, 276, 360, 283};
+inline constexpr Field PageField{496, 276, 275, 576, 283};
+// Blanked as wide as the Page field: the free-memory figure of this
+// platform has nine digits, one more than the field's original width.
+inline constexpr Field MemoryField{496, 288, 288, 576, 295};
+inline constexpr Field AbsField{40, 288, 287, 152, 295};
+inline constexpr Field RelField{40, 300, 299, 152, 307};
+inline constexpr Field PositionField{88, 312, 311, 112, 319};
+
+struct PortColumn {
+  Field portNo;
+  Field name;
+  Field dec;
+  Field hex;
+  Field bin;
+};
+
+inline constexpr PortColumn FirstColumn{{248, 288, 287, 280, 295},
+                                        {208, 300, 299, 256, 307},
+                                        {208, 312, 311, 232, 319},
+                                        {208, 324, 323, 232, 331},
+                                        {208, 336, 335, 272, 343}};
+inline constexpr PortColumn SecondColumn{{376, 288, 287, 408, 295},
+                                         {336, 300, 299, 384, 307},
+                                         {336, 312, 311, 360, 319},
+                                         {336, 324, 323, 360, 331},
+                                         {336, 336, 335, 400, 343}};
+
 // Where the dialogs open.
 inline constexpr int FileNameInputX = 50;
 inline constexpr int FileNameInputY = 80;

@@ -4,47 +4,23 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/screen_frame.h"
 
 namespace tamrix {
 
 namespace {
 
-struct Field {
-  int x;  // text position; also the left edge of the blanked rectangle
-  int y;
-  int blankTop;
-  int blankRight;
-  int blankBottom;
-};
-
-constexpr Field ClockField{264, 276, 276, 360, 283};
-constexpr Field PageField{496, 276, 275, 576, 283};
-// Blanked as wide as the Page field: the free-memory figure of this
-// platform has nine digits, one more than the field's original width.
-constexpr Field MemoryField{496, 288, 288, 576, 295};
-constexpr Field AbsField{40, 288, 287, 152, 295};
-constexpr Field RelField{40, 300, 299, 152, 307};
-constexpr Field PositionField{88, 312, 311, 112, 319};
-
-struct PortColumn {
-  Field portNo;
-  Field name;
-  Field dec;
-  Field hex;
-  Field bin;
-};
-
-constexpr PortColumn FirstColumn{{248, 288, 287, 280, 295},
-                                 {208, 300, 299, 256, 307},
-                                 {208, 312, 311, 232, 319},
-                                 {208, 324, 323, 232, 331},
-                                 {208, 336, 335, 272, 343}};
-constexpr PortColumn SecondColumn{{376, 288, 287, 408, 295},
-                                  {336, 300, 299, 384, 307},
-                                  {336, 312, 311, 360, 319},
-                                  {336, 324, 323, 360, 331},
-                                  {336, 336, 335, 400, 343}};
+using Geometry::AbsField;
+using Geometry::ClockField;
+using Geometry::Field;
+using Geometry::FirstColumn;
+using Geometry::MemoryField;
+using Geometry::PageField;
+using Geometry::PortColumn;
+using Geometry::PositionField;
+using Geometry::RelField;
+using Geometry::SecondColumn;
 
 void Blank(Context& ctx, const Field& field) {
   ctx.screen.SetFillStyle(FillKind::Solid, Colour::Black);
