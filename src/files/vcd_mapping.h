@@ -1,5 +1,5 @@
 // Which signals of a VCD file become which ports and pins: the user's
-// --map specifications, or else the signals named like ports and pins.
+// --map options, or else the signals named like ports and pins.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@ namespace tamrix {
 
 inline constexpr int VcdPorts = 4;
 
-// One specification "P1=top.dut.p1" or "P1.3=top.row3".
+// One --map: "P1=top.dut.p1" or "P1.3=top.row3".
 struct VcdPortMap {
   int port = 0;
   int pin = -1;  // -1: the whole port
@@ -35,9 +35,9 @@ struct VcdMapping {
   std::vector<int> interrupts;             // 1-bit signals named INTERRUPT
 };
 
-// Resolves the specifications (or, without any, the names) against the
+// Resolves the --map options (or, without any, the names) against the
 // file's signals. False with `error` (which lists the file's signals) when
-// a specification names no signal or an unfit one, or no port is found.
+// a --map names no signal or an unfit one, or no port is found.
 bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& maps,
                        VcdMapping& mapping, std::string& error);
 

@@ -188,7 +188,7 @@ TEST(VcdReaderTest, MapsThatDoNotFitAreUsageErrorsWithTheSignals) {
   EXPECT_NE(twice.listener.text.find("gives P01 twice"), std::string::npos);
 }
 
-TEST(VcdReaderTest, MapSpecificationsAreChecked) {
+TEST(VcdReaderTest, MapTextsAreChecked) {
   for (const char* bad : {"P4=x", "P1.8=x", "Q1=x", "P1=", "P1", "P1.=x", "P1.33=x", "=x"}) {
     VcdPortMap map;
     std::string error;
