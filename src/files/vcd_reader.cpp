@@ -4,65 +4,16 @@
 #include <charconv>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/conversions.h"
 #include "core/tables.h"
 #include "files/hs_format.h"
+#include "files/vcd_code_table.h"
 #include "files/vcd_format.h"
 #include "files/vcd_lexer.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int NoCode = -1;
-// Codes of up to this many characters are found in a flat table.
-constexpr std::size_t FlatCodeLength = 3;
-constexpr std::size_t MaxPackedCodeLength = 9;  // 94^9 fits 64 bits
-
-// Identifier codes to their numbers, fast for the short codes that writers
-// use.
-class CodeTable {
- public:
-  void Add(std::string_view code, int index) {
-    std::uint64_t key = 0;
-    if (Pack(code, key)) {
-      if (code.size() <= FlatCodeLength) {
-        if (flat_.size() <= key) flat_.resize(key + 1, NoCode);
-        flat_[key] = index;
-      } else {
-        packed_.emplace(key, index);
-      }
-    } else {
-      named_.emplace(std::string(code), index);
-    }
-  }
-  int Find(std::string_view code) const {
-    std::uint64_t key = 0;
-    if (Pack(code, key)) {
-      if (code.size() <= FlatCodeLength) return key < flat_.size() ? flat_[key] : NoCode;
-      const auto found = packed_.find(key);
-      return found == packed_.end() ? NoCode : found->second;
-    }
-    const auto found = named_.find(std::string(code));
-    return found == named_.end() ? NoCode : found->second;
-  }
-
- private:
-  // Bijective base 94, so that codes of different lengths never meet.
-  static bool Pack(std::string_view code, std::uint64_t& key) {
-    if (code.empty() || code.size() > MaxPackedCodeLength) return false;
-    key = 0;
-    for (char c : code) {
-      if (c < VcdFirstCodeChar || c > VcdLastCodeChar) return false;
-      key = key * VcdCodeChars + static_cast<std::uint64_t>(c - VcdFirstCodeChar + 1);
-    }
-    return true;
-  }
-  std::vector<int> flat_;
-  std::unordered_map<std::uint64_t, int> packed_;
-  std::unordered_map<std::string, int> named_;
-};
 
 // What a change of one code does.
 struct Action {
@@ -138,7 +89,7 @@ class VcdReader {
   VcdLexer lexer_;
   VcdReadListener& listener_;
   VcdHeader header_;
-  CodeTable codes_;
+  VcdCodeTable codes_;
   std::vector<std::vector<Action>> actions_;  // by code
   std::array<std::string, VcdPorts> portNames_;
   std::array<const PortRecord*, VcdPorts> records_{};
@@ -359,7 +310,7 @@ void VcdReader::Vector(const std::vector<Action>& actions, std::string_view bits
 
 const std::vector<Action>* VcdReader::CodeOf(std::string_view code) {
   const int index = codes_.Find(code);
-  if (index == NoCode) {
+  if (index == VcdNoCode) {
     Problem("unknown identifier code \"" + std::string(code.substr(0, 40)) + "\"");
     return nullptr;
   }
