@@ -170,7 +170,8 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
 
   bool any = false;
   for (bool used : mapping.used) any = any || used;
-  if (!any) {
+  // A file without any signal is empty data, as an empty store writes it.
+  if (!any && !header.signals.empty()) {
     error = "no signal of the file is named like a port (P0..P3, P1.3); map them with --map; " +
             SignalList(header);
     return false;

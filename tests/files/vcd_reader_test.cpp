@@ -111,6 +111,8 @@ std::vector<ReaderCase> Cases() {
        "", "$var size \"eight\" is not a number"},
       {"binary garbage", std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0", 10),
        VcdReadStatus::Failed, "", "before $enddefinitions"},
+      {"no signal at all is no data", "$timescale 1 us $end $enddefinitions $end #5",
+       VcdReadStatus::Ok, "", ""},
       {"no port among the signals", Vcd("1 us", "$var wire 8 ! data $end\n", "#0\n"),
        VcdReadStatus::Usage, "", "no signal of the file is named like a port"},
       {"two different signals named like one port",

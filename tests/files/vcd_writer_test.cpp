@@ -163,10 +163,6 @@ TEST(VcdWriterTest, StoresComeBackThroughTheReader) {
     const std::string vcd = hs.Vcd(VcdWriteOptions{remarks});
     VcdStore back;
     const VcdReadStatus status = back.Read(vcd, {}, 4096);
-    if (hs.store.PortCount() == 0) {
-      EXPECT_EQ(status, VcdReadStatus::Usage);
-      continue;
-    }
     ASSERT_EQ(status, VcdReadStatus::Ok) << back.listener.text << "\n" << vcd;
     std::string expected = EventsText(hs.store);
     if (!remarks) {

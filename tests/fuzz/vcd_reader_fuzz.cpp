@@ -109,12 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!WriteVcdFile(first.store, vcd)) std::abort();
   Loaded second;
   const VcdReadStatus again = second.Read(vcd.text, {}, 4096);
-  const bool noPorts = first.store.PortCount() == 0;
-  if (noPorts ? again != VcdReadStatus::Usage : again != VcdReadStatus::Ok) {
+  if (again != VcdReadStatus::Ok) {
     std::fprintf(stderr, "the written VCD does not read back:\n%s", vcd.text.c_str());
     std::abort();
   }
-  if (!noPorts && first.Events() != second.Events()) {
+  if (first.Events() != second.Events()) {
     std::fprintf(stderr, "a different store after the round trip:\n%s---\n%s",
                  first.Events().c_str(), second.Events().c_str());
     std::abort();
