@@ -39,10 +39,17 @@ std::string TargetName(int port, int pin) {
   return name;
 }
 
+// The file's signals for the user; a design of thousands is cut short.
 std::string SignalList(const VcdHeader& header) {
+  constexpr std::size_t Listed = 200;
   std::string list = "the signals of the file:";
   if (header.signals.empty()) list += " none";
-  for (const VcdSignal& signal : header.signals) list += "\n  " + DescribeSignal(signal);
+  for (std::size_t i = 0; i < header.signals.size() && i < Listed; ++i) {
+    list += "\n  " + DescribeSignal(header.signals[i]);
+  }
+  if (header.signals.size() > Listed) {
+    list += "\n  and " + std::to_string(header.signals.size() - Listed) + " more";
+  }
   return list;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/vcd_format.h"
 #include "files_test_support.h"
 #include "vcd_test_support.h"
 
@@ -188,6 +189,19 @@ TEST(VcdReaderTest, MapsThatDoNotFitAreUsageErrorsWithTheSignals) {
   EXPECT_EQ(twice.Read(Capture, {Map("P1=top.dut.data"), Map("P01=top.dut.bus[0]")}),
             VcdReadStatus::Usage);
   EXPECT_NE(twice.listener.text.find("gives P01 twice"), std::string::npos);
+}
+
+TEST(VcdReaderTest, ALongListOfSignalsIsCutShort) {
+  std::string vars;
+  for (int i = 0; i < 250; ++i) {
+    vars += "$var wire 1 " + VcdIdentifier(static_cast<std::uint32_t>(i)) + " s" +
+            std::to_string(i) + " $end\n";
+  }
+  VcdStore v;
+  EXPECT_EQ(v.Read(Vcd("1 us", vars, ""), {}, 4096), VcdReadStatus::Usage);
+  EXPECT_NE(v.listener.text.find("  top.s199 (wire, 1 bit)\n  and 50 more"), std::string::npos)
+      << v.listener.text;
+  EXPECT_EQ(v.listener.text.find("top.s200"), std::string::npos);
 }
 
 TEST(VcdReaderTest, MapTextsAreChecked) {
