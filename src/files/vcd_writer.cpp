@@ -301,7 +301,8 @@ bool VcdWriter::Run() {
       if (interruptHigh) ScalarChange('0', interruptCode_);
       ScalarChange('1', interruptCode_);
       interruptHigh = true;
-      pulseEnd = time + 1;
+      // A mark at the last time of a file stays high: no file time follows.
+      pulseEnd = time < MaxFileTime ? time + 1 : NoTime;
     }
   };
 

@@ -86,6 +86,17 @@ TEST(VcdWriterTest, ASmallStoreInFull) {
             " $end\n$timescale 1 us $end\n$enddefinitions $end\n#0\n$dumpvars\n$end\n");
 }
 
+TEST(VcdWriterTest, AMarkAtTheLastTimeStaysHigh) {
+  HsStore hs;
+  hs.Read({"99,000 000.0 P01 00", "99,000 000.0 INTERRUPT"});
+  const std::string vcd = hs.Vcd();
+  EXPECT_NE(vcd.find("#99000000\nb00000000 !\n"), std::string::npos) << vcd;
+  EXPECT_EQ(vcd.find("#99000001"), std::string::npos) << vcd;
+  VcdStore back;
+  EXPECT_EQ(back.Read(vcd), VcdReadStatus::Ok) << back.listener.text;
+  EXPECT_EQ(MarksText(back.store), "99000000");
+}
+
 TEST(VcdWriterTest, NoRemarksLeavesOutTheStrings) {
   HsStore hs;
   hs.Read({"00,000 010.0 P02 00 ;A REMARK"});
