@@ -98,6 +98,10 @@ inline constexpr int QuestionX = 100;  // the Yes/No questions and other choices
 inline constexpr int QuestionY = 100;
 inline constexpr int PortValueInputX = 50;  // the whole port value of the edit mode
 inline constexpr int PortValueInputY = 50;
+inline constexpr int NameInputX = 100;  // user and pin names, the bit pattern of Find
+inline constexpr int NameInputY = 100;
+inline constexpr int PrintInputX = 50;  // the output of the print
+inline constexpr int PrintInputY = 70;
 
 }  // namespace Geometry
 }  // namespace tamrix

@@ -141,6 +141,12 @@ class Store {
   // when backward) whose port is one of the two names; NoEvent if none.
   EventPos FindPortEvent(EventPos from, bool forward, std::string_view portA,
                          std::string_view portB) const;
+  // The first event of `port` at or after position `from` whose value v
+  // fits the masks: (v AND zeroMask) = 0 and (v OR fillMask) = 255; an exact
+  // value w is zeroMask = fillMask = NOT w. NoEvent when there is none. Reads
+  // only the port's own events, so its cost grows with them, not with the list.
+  EventPos FindPortValue(EventPos from, std::string_view port, std::uint8_t zeroMask,
+                         std::uint8_t fillMask) const;
   // The last event of `port` among the events before position pos, or
   // NoEvent. O(log N).
   EventPos LastPortEventBefore(EventPos pos, std::string_view port) const;

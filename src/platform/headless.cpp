@@ -70,6 +70,9 @@ int ScriptKeyboard::PollKey() {
     pendingExtended_ = -1;
     return code;
   }
+  // A loop that polls (printing) shows the screen it works on: the shots
+  // that stand next are taken then.
+  RunShots();
   if (next_ < script_.items.size() && script_.items[next_].kind == ScriptItem::Kind::Key &&
       script_.items[next_].ahead) {
     const ScriptItem& item = script_.items[next_++];

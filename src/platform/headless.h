@@ -13,7 +13,8 @@ namespace tamrix {
 // Keys come from the script. A read that waits takes the next unmarked key
 // (dropping keys marked as typed ahead first); a poll returns only keys
 // typed ahead. When the script is exhausted a waiting read throws
-// ScriptExhausted. "{Shot PATH}" items call `shot` with the path.
+// ScriptExhausted. "{Shot PATH}" items call `shot` with the path when a read
+// or a poll reaches them.
 class ScriptKeyboard : public Keyboard {
  public:
   explicit ScriptKeyboard(KeyScript script, std::function<void(const std::string&)> shot = nullptr);

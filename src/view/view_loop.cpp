@@ -11,6 +11,9 @@
 #include "files/load_save.h"
 #include "platform/keyboard.h"
 #include "view/file_flows.h"
+#include "view/find_command.h"
+#include "view/print_image.h"
+#include "view/user_names.h"
 
 namespace tamrix {
 namespace {
@@ -46,6 +49,20 @@ PassOutcome OrdinaryCommand(Context& ctx, int code) {
       return {ShowHelp(ctx)};
     case KeyTab:
       return {MoveAndRefresh(ctx, true, Periods(10))};
+    case 'U': {
+      // New pin names label the rows only after a full redraw.
+      const MessageCode named = UserNamesCommand(ctx);
+      return {named == Msg::Ok ? RefreshDiagram(ctx, true) : named};
+    }
+    case 'F': {
+      const MessageCode found = FindCommand(ctx);
+      return {found == Msg::Ok ? Refresh(ctx) : found};
+    }
+    case 'P': {
+      const MessageCode printed = PrintImage(ctx);
+      ClearMessageLine(ctx);
+      return {printed == Msg::Ok ? Refresh(ctx) : printed};
+    }
     default:
       return {Msg::Undefined};
   }

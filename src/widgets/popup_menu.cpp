@@ -88,15 +88,15 @@ void MoveBy(MenuItemList& menu, int steps, bool towardsLast) {
 
 }  // namespace
 
-void PopupMenu(Context& ctx, int lines, std::string_view title, int x, int y) {
+bool PopupMenu(Context& ctx, int lines, std::string_view title, int x, int y) {
   MenuItemList& menu = ctx.menu;
-  if (lines <= 0 || lines > MaxMenuLines || menu.Empty()) return;
+  if (lines <= 0 || lines > MaxMenuLines || menu.Empty()) return false;
   menu.MenuFirst();
 
   const int width = static_cast<int>(title.size()) + 2;
   MenuBox box(ctx, lines, width, x, y);
   SaveUnder saved(ctx, x, y, box.Right(), box.SavedBottom());
-  if (!saved.Saved()) return;
+  if (!saved.Saved()) return false;
   box.DrawFrame(title);
 
   int previousPage = 0;
@@ -138,6 +138,7 @@ void PopupMenu(Context& ctx, int lines, std::string_view title, int x, int y) {
 
   if (code == KeyEsc) menu.FreeMenuItems();
   saved.Restore();
+  return true;
 }
 
 std::string AskYesNo(Context& ctx, std::string_view question) {

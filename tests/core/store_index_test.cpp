@@ -47,6 +47,26 @@ EventPos NaiveFind(const Store& s, EventPos from, bool forward, std::string_view
   return NoEvent;
 }
 
+EventPos NaiveFindValue(const Store& s, EventPos from, std::string_view port, std::uint8_t zero,
+                        std::uint8_t fill) {
+  for (EventPos i = std::max<EventPos>(from, 0); i < s.EventCount(); ++i) {
+    const std::uint8_t v = s.EventValue(i);
+    if (s.EventPort(i) == port && (v & zero) == 0 && (v | fill) == 0xFF) return i;
+  }
+  return NoEvent;
+}
+
+// A value search: exact values (both masks NOT value) or few free bits, so
+// that some searches run long and others end soon.
+void CheckValueSearch(const Store& s, EventPos pos, std::string_view port, std::mt19937& random) {
+  const auto value = static_cast<std::uint8_t>(random());
+  const auto loose = static_cast<std::uint8_t>(random() & random() & random());
+  const auto zero = static_cast<std::uint8_t>(~value & ~loose);
+  const auto fill = static_cast<std::uint8_t>(~value | loose);
+  ASSERT_EQ(s.FindPortValue(pos, port, zero, fill), NaiveFindValue(s, pos, port, zero, fill))
+      << pos << " " << port << " " << int(zero) << " " << int(fill);
+}
+
 // A store of several index blocks: port 00 changes often, 01 now and then,
 // 02 only in one stretch, and 03 has nothing but its INIT event.
 class StoreIndexTest : public ::testing::Test {
@@ -77,6 +97,7 @@ class StoreIndexTest : public ::testing::Test {
           << pos << " " << a << " " << b << " " << forward;
       const auto time = static_cast<std::int32_t>(random() % (s.EventTime(s.EventCount() - 1) + 5));
       ASSERT_EQ(s.SeekTime(time), NaiveSeekTime(s, time)) << time;
+      CheckValueSearch(s, pos, a, random);
     }
     CheckBatches();
   }
@@ -236,6 +257,11 @@ TEST_F(StoreIndexTest, EdgesOfTheQueries) {
   EXPECT_EQ(s.LastPortEventBefore(-2, "03"), NoEvent);
   EXPECT_EQ(s.LastPortEventBefore(n + 100, "03"), 0);
   EXPECT_EQ(s.LastPortEventBefore(n, "99"), NoEvent);
+  // INIT 03 (value 255) is found from before the list, not from past its end.
+  EXPECT_EQ(s.FindPortValue(-4, "03", 0x00, 0xFF), 0);
+  EXPECT_EQ(s.FindPortValue(0, "03", 0x00, 0x00), 0);
+  EXPECT_EQ(s.FindPortValue(n, "03", 0x00, 0xFF), NoEvent);
+  EXPECT_EQ(s.FindPortValue(0, "99", 0x00, 0xFF), NoEvent);
 }
 
 // The end of the list on a block boundary: the query position starts a block
@@ -265,6 +291,7 @@ TEST(StoreIndex, EmptyStore) {
   EXPECT_EQ(f.store.FindPortEvent(0, true, "00", "01"), NoEvent);
   EXPECT_EQ(f.store.FindPortEvent(0, false, "00", "01"), NoEvent);
   EXPECT_EQ(f.store.LastPortEventBefore(0, "00"), NoEvent);
+  EXPECT_EQ(f.store.FindPortValue(0, "00", 0x00, 0xFF), NoEvent);
   std::vector<EventPos> positions(2, 5);
   f.store.SeekTimes(std::vector<std::int32_t>{1, 2}, positions);
   EXPECT_EQ(positions, (std::vector<EventPos>{0, 0}));

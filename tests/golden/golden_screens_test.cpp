@@ -40,6 +40,8 @@ const GoldenScreen Screens[] = {
     {"save_prompt", "{Enter}s", {"DEMO.HSO"}},
     {"save_overwrite", "{Enter}s{Enter}", {"DEMO.HSO"}},
     {"save_device_format", "{Enter}s{CtrlY}prn{Enter}", {"DEMO.HSO"}},
+    {"edit_mode", "{Enter}e", {"DEMO.HSO"}},
+    {"edit_help", "{Enter}eh", {"DEMO.HSO"}},
 };
 
 void PrintTo(const GoldenScreen& screen, std::ostream* out) { *out << screen.name; }

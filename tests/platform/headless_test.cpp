@@ -75,6 +75,20 @@ TEST(ScriptKeyboardTest, ShotsRunWhenAWaitingReadReachesThem) {
   EXPECT_EQ(shots, (std::vector<std::string>{"one.png", "two.png"}));
 }
 
+// A loop that polls (printing) is photographed at its first poll.
+TEST(ScriptKeyboardTest, ShotsRunWhenAPollReachesThem) {
+  std::vector<std::string> shots;
+  ScriptKeyboard keyboard(Script("a{Shot one.png}{Ahead}b{Shot two.png}c"),
+                          [&](const std::string& path) { shots.push_back(path); });
+  EXPECT_EQ(keyboard.ReadKey(), 'a');
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(keyboard.PollKey(), 'b');
+  EXPECT_EQ(shots, std::vector<std::string>{"one.png"});
+  EXPECT_EQ(keyboard.PollKey(), KeyNone);
+  EXPECT_EQ(shots, (std::vector<std::string>{"one.png", "two.png"}));
+  EXPECT_EQ(keyboard.ReadKey(), 'c');
+}
+
 TEST(ScriptKeyboardTest, CloseRequestIsAnsweredOnceByTheNextWaitingRead) {
   ScriptKeyboard keyboard(Script("ab"));
   keyboard.RequestClose();

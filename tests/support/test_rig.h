@@ -43,8 +43,9 @@ inline KeyScript ExtendedKeyScript(int code) {
 }
 
 // The keys of a key script as the headless program reads them, and what
-// tests need besides: a copy of the screen at every waiting read (when
-// `keepShots` is set), a look at the program before every waiting read
+// tests need besides: a copy of the screen at every waiting read and at the
+// first poll after one (when `keepShots` is set; a poll is where a print
+// reads the screen), a look at the program before every waiting read
 // (`onRead`), the number of those reads, a key typed for ever once the
 // script is exhausted (`fallback`), and new keys between runs.
 class SnapshotKeyboard : public Keyboard {
@@ -56,12 +57,17 @@ class SnapshotKeyboard : public Keyboard {
     if (onRead) onRead();
     ++reads;
     if (keepShots) shots.push_back(ScreenPixels(screen_));
+    polled_ = false;
     return OrFallback([&] { return inner_->ReadKey(); });
   }
   int ReadNext() override {
     return OrFallback([&] { return inner_->ReadNext(); });
   }
-  int PollKey() override { return inner_->PollKey(); }
+  int PollKey() override {
+    if (keepShots && !polled_) pollShots.push_back(ScreenPixels(screen_));
+    polled_ = true;
+    return inner_->PollKey();
+  }
 
   void SetKeys(std::string_view keys) { SetScript(ScriptOrThrow(keys)); }
   void SetScript(KeyScript script) { inner_ = std::make_unique<ScriptKeyboard>(std::move(script)); }
@@ -70,7 +76,8 @@ class SnapshotKeyboard : public Keyboard {
   bool Exhausted() const { return inner_->Exhausted(); }
 
   bool keepShots = false;
-  std::vector<Pixels> shots;  // the screen at each waiting read
+  std::vector<Pixels> shots;      // the screen at each waiting read
+  std::vector<Pixels> pollShots;  // at the first poll after a waiting read
   std::function<void()> onRead;
   int reads = 0;
   int fallback = KeyNone;  // KeyNone: an exhausted script ends the run
@@ -88,10 +95,12 @@ class SnapshotKeyboard : public Keyboard {
 
   std::unique_ptr<ScriptKeyboard> inner_;
   const Surface& screen_;
+  bool polled_ = false;
 };
 
-// Passes everything to another file system, but the text outputs it makes
-// fail as told (a full disk, a device that goes away).
+// Passes everything to another file system, but the outputs it makes fail
+// as told (a full disk, a device that goes away), and the printer reports
+// the status it is given.
 class FailingFileSystem : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -105,18 +114,34 @@ class FailingFileSystem : public FileSystem {
     return std::make_unique<Failing>(std::move(output), failAtLine, failCommit);
   }
   std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
-    return inner_.CreateBytes(name);
+    bytesOpened.emplace_back(name);
+    auto output = inner_.CreateBytes(name);
+    if (!output) return nullptr;
+    return std::make_unique<FailingBytes>(*this, std::move(output));
   }
   bool FileExists(std::string_view name) override { return inner_.FileExists(name); }
   int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
     return inner_.FindFiles(pattern, names);
   }
   bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
-  bool PrinterReady() override { return inner_.PrinterReady(); }
+  bool PrinterReady() override {
+    ++statusQueries;
+    return printerReady && inner_.PrinterReady();
+  }
 
   bool failCreate = false;
   int failAtLine = 0;  // 0: no line fails
   bool failCommit = false;
+  // Byte outputs: the names asked for, the writes made so far (counted over
+  // all outputs), the write that fails (1 = the first; 0: none), a failing
+  // close, and a look before every write with its number.
+  std::vector<std::string> bytesOpened;
+  int bytesWritten = 0;
+  int failAtWrite = 0;
+  bool failClose = false;
+  std::function<void(int)> beforeWrite;
+  bool printerReady = true;
+  int statusQueries = 0;
 
  private:
   class Failing : public TextOutput {
@@ -134,6 +159,21 @@ class FailingFileSystem : public FileSystem {
     int failAtLine_;
     bool failCommit_;
     int written_ = 0;
+  };
+  class FailingBytes : public ByteOutput {
+   public:
+    FailingBytes(FailingFileSystem& files, std::unique_ptr<ByteOutput> inner)
+        : files_(files), inner_(std::move(inner)) {}
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+      const int number = ++files_.bytesWritten;
+      if (files_.beforeWrite) files_.beforeWrite(number);
+      return number != files_.failAtWrite && inner_->Write(data, size);
+    }
+    bool Close() override { return inner_->Close() && !files_.failClose; }
+
+   private:
+    FailingFileSystem& files_;
+    std::unique_ptr<ByteOutput> inner_;
   };
   FileSystem& inner_;
 };

@@ -146,5 +146,30 @@ TEST(ViewProgramTest, DemoFilesLoadAndPage) {
   }
 }
 
+TEST(ViewProgramTest, FindMovesTheCursorToTheValue) {
+  const testing::TempDir dir = WorkDir();
+  // Port 01, hexadecimal a5: the event at 2500 us with its remark.
+  const ProgramRun run =
+      RunHeadless(dir.path, "{Enter}f{Down}{Enter}{Down}{Enter}a5{Enter}", {"RUN1.HSI"});
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(AbsField(run.screen), AbsShowing(2500));
+  EXPECT_EQ(MessageField(run.screen), MessageShowing("SECOND", 13));
+}
+
+TEST(ViewProgramTest, PinNameLabelsItsRowAndTravelsWithTheFile) {
+  const testing::TempDir dir = WorkDir();
+  const ProgramRun plain = RunHeadless(dir.path, "{Enter}", {"RUN1.HSI"});
+  // Port 00, "Pin names", pin 0, "AB"; then saved under a new name.
+  const ProgramRun named = RunHeadless(
+      dir.path,
+      "{Enter}u{Enter}{Down}{Enter}{Enter}AB{Enter}{Esc}{Esc}{Esc}S{CtrlY}NAMED.HSI{Enter}",
+      {"RUN1.HSI"});
+  EXPECT_EQ(named.result.exitCode, 0) << named.result.err;
+  EXPECT_NE(dir.Read("NAMED.HSI").find(";@P00.0\tAB\r\n"), std::string::npos);
+  const ProgramRun reloaded = RunHeadless(dir.path, "{Enter}", {"NAMED.HSI"});
+  EXPECT_EQ(Region(reloaded.screen, 0, 16, 639, 260), Region(named.screen, 0, 16, 639, 260));
+  EXPECT_NE(Region(named.screen, 0, 16, 639, 260), Region(plain.screen, 0, 16, 639, 260));
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -246,13 +246,13 @@ TEST(PopupMenuTest, NothingHappensForABadLineCountOrAnEmptyList) {
     PaintPattern(rig.screen);
     const Pixels before = ScreenPixels(rig.screen);
     AddItems(rig, {"ONE", "TWO", "THREE"});
-    PopupMenu(rig.ctx, lines, "Choose", 100, 100);
+    EXPECT_FALSE(PopupMenu(rig.ctx, lines, "Choose", 100, 100)) << lines;
     EXPECT_EQ(rig.ctx.menu.Cursor(), 2) << lines;  // still on the newest item
     EXPECT_TRUE(rig.keyboard.shots.empty()) << lines;
     EXPECT_EQ(ScreenPixels(rig.screen), before) << lines;
   }
   TestRig rig("{Enter}", {.keepShots = true});
-  PopupMenu(rig.ctx, 2, "Choose", 100, 100);
+  EXPECT_FALSE(PopupMenu(rig.ctx, 2, "Choose", 100, 100));
   EXPECT_FALSE(rig.ctx.menu.HasCursor());
   EXPECT_TRUE(rig.keyboard.shots.empty());
 }
@@ -275,7 +275,7 @@ TEST(PopupMenuTest, TooLittleHeapForTheSavedAreaChoosesTheFirstItemUnseen) {
   PaintPattern(shortRig.screen);
   const Pixels before = ScreenPixels(shortRig.screen);
   AddItems(shortRig, {"ONE", "TWO", "THREE"});
-  PopupMenu(shortRig.ctx, 2, title, 100, 100);
+  EXPECT_FALSE(PopupMenu(shortRig.ctx, 2, title, 100, 100));
   EXPECT_EQ(shortRig.ctx.menu.Cursor(), 0);
   EXPECT_TRUE(shortRig.keyboard.shots.empty());
   EXPECT_EQ(ScreenPixels(shortRig.screen), before);
@@ -283,7 +283,7 @@ TEST(PopupMenuTest, TooLittleHeapForTheSavedAreaChoosesTheFirstItemUnseen) {
 
   TestRig enough("{Down}{Enter}", {.heapSize = items + image, .keepShots = true});
   AddItems(enough, {"ONE", "TWO", "THREE"});
-  PopupMenu(enough.ctx, 2, title, 100, 100);
+  EXPECT_TRUE(PopupMenu(enough.ctx, 2, title, 100, 100));
   EXPECT_EQ(enough.ctx.menu.Cursor(), 1);
   EXPECT_EQ(enough.heap.Used(), items);
 }
