@@ -39,6 +39,19 @@ bool ParseDevice(std::string_view value, Options& options, std::string& error) {
   return true;
 }
 
+// A run number: 1 to 1,000,000,000 in decimal digits.
+std::optional<int> ParseRunNumber(std::string_view text) {
+  constexpr int MaxRun = 1000000000;
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > MaxRun) return std::nullopt;
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
@@ -157,6 +170,35 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (name == "--device") {
       if (!takesValue(value)) return false;
       if (!ParseDevice(value, options, error)) return false;
+    } else if (name == "--convert") {
+      if (!takesValue(value)) return false;
+      if (i + 1 >= args.size()) {
+        error = "--convert needs IN and OUT";
+        return false;
+      }
+      options.convert = true;
+      options.convertInput = value;
+      options.convertOutput = args[++i];
+      if (options.convertInput.empty() || options.convertOutput.empty()) {
+        error = "--convert needs IN and OUT";
+        return false;
+      }
+    } else if (name == "--run") {
+      if (!takesValue(value)) return false;
+      const auto count = ParseRunNumber(value);
+      if (!count) {
+        error = "--run: \"" + value + "\" is not a run number (1, 2, ...)";
+        return false;
+      }
+      options.run = static_cast<int>(*count);
+    } else if (name == "--map") {
+      if (!takesValue(value)) return false;
+      VcdPortMap map;
+      if (!ParseVcdPortMap(value, map, error)) return false;
+      options.maps.push_back(std::move(map));
+    } else if (name == "--no-remarks") {
+      if (!noValue()) return false;
+      options.noRemarks = true;
     } else {
       error = "unknown option " + name;
       return false;
@@ -168,6 +210,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
   if ((options.keys || options.keysFile) && !options.headless) {
     error = "--keys and --keys-file need --headless";
+    return false;
+  }
+  if (options.convert) {
+    if (options.headless || options.keys || options.keysFile || !options.screenshot.empty() ||
+        !options.arguments.empty()) {
+      error = "--convert takes no window options and no other file";
+      return false;
+    }
+  } else if (options.run != 0 || !options.maps.empty() || options.noRemarks) {
+    error = "--run, --map and --no-remarks need --convert";
     return false;
   }
   return true;
@@ -187,7 +239,22 @@ std::string UsageText() {
       "repeatable\n"
       "  --help, --version\n"
       "Options may stand anywhere; \"--\" ends them. The file is loaded at start (confirm its\n"
-      "name with Enter); /m or /M selects the monochrome colour scheme.\n";
+      "name with Enter); /m or /M selects the monochrome colour scheme.\n"
+      "\n"
+      "Batch conversion (no window), kinds from the extensions .HSI, .HSO, .VCD (any case):\n"
+      "  --convert IN OUT     convert HSI/HSO to VCD or VCD to HSI/HSO\n"
+      "  --run N              the Nth simulation run of an HSO input (default 1)\n"
+      "  --map PORT=SIGNAL    read a VCD vector of up to 8 bits as a port (P0..P3), e.g.\n"
+      "                       --map P1=top.dut.p1; repeatable\n"
+      "  --map PORT.PIN=SIGNAL  read a 1-bit VCD signal as one pin, e.g. --map P1.3=top.row3\n"
+      "  --no-remarks         write no remark strings into a VCD output\n"
+      "Without --map, VCD signals named P0..P3 or P00..P03 become ports and signals named\n"
+      "P1.3 or P1_3 become pins (any case, any scope). Bits x and z read as 1: the pins of\n"
+      "the controller's quasi-bidirectional ports float high through their pull-ups. VCD\n"
+      "times are rounded down to microseconds; of several changes within one microsecond\n"
+      "the last wins. Exit code 0: all read and written; 1: a line or value was refused,\n"
+      "or the input or output failed (a failed output is never left half-written);\n"
+      "2: usage error.\n";
   return text;
 }
 

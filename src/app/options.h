@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/vcd_mapping.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
 
@@ -20,6 +21,13 @@ struct Options {
   std::string screenshot;               // empty: none
   std::uint64_t heapBytes = DefaultHeapSize;
   DeviceMap devices;  // --device overrides, DOS name (upper case) to path
+  // Batch conversion: --convert IN OUT [--run N] [--map SPEC]... [--no-remarks]
+  bool convert = false;
+  std::string convertInput;
+  std::string convertOutput;
+  int run = 0;  // 0: not given (the first run)
+  std::vector<VcdPortMap> maps;
+  bool noRemarks = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // not options, in their order
@@ -37,7 +45,8 @@ std::string KeyScriptFromFileText(std::string_view text);
 
 inline constexpr std::string_view UsageLine =
     "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
-    "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]";
+    "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]\n"
+    "       tamrix --convert IN OUT [--run N] [--map SPEC]... [--no-remarks] [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();

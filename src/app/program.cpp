@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/convert.h"
 #include "app/font_check.h"
 #include "app/options.h"
 #include "core/context.h"
@@ -95,6 +96,15 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (options.version) {
     out << VersionText << "\n";
     return 0;
+  }
+  if (options.convert) {
+    ConvertRequest request{options.convertInput, options.convertOutput, options.run, options.maps,
+                           !options.noRemarks};
+    Heap heap(options.heapBytes);
+    DeviceMap devices = DefaultDevices();
+    for (const auto& [name, path] : options.devices) devices[name] = path;
+    std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
+    return RunConversion(request, *files, heap, err);
   }
   std::optional<KeyScript> script;
   if (options.headless) {

@@ -42,6 +42,18 @@ class TextInput {
   virtual void SetPacer(ReadPacer pacer) { static_cast<void>(pacer); }
 };
 
+// A file opened for reading as plain bytes, for formats that are not read
+// by lines of the HSI/HSO kind (no length limit, no Ctrl-Z).
+class ByteInput {
+ public:
+  virtual ~ByteInput() = default;
+  // Up to `size` bytes into `data`: the number read, 0 at the end of the
+  // file, -1 when the file could not be read.
+  virtual std::int64_t Read(char* data, std::size_t size) = 0;
+  // The size of the file in bytes when it is known, else -1.
+  virtual std::int64_t SizeHint() const { return -1; }
+};
+
 // A text file or device opened for writing; lines end with CR LF.
 // A file is written to a new file beside the target and only renamed over
 // the old one by Commit, so a failed save never destroys the previous file.
@@ -49,6 +61,9 @@ class TextOutput {
  public:
   virtual ~TextOutput() = default;  // without Commit: the new file is removed
   virtual bool WriteLine(std::string_view line) = 0;
+  // Text that brings its own line ends (LF), written as it stands. Outputs
+  // that only know lines take each LF-ended piece as a line.
+  virtual bool WriteBytes(std::string_view bytes);
   // Flushes and puts the file in place; false on any failure (the old file
   // then stays as it was).
   virtual bool Commit() = 0;
@@ -67,6 +82,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens a text file for reading; nullptr when it cannot be opened.
   virtual std::unique_ptr<TextInput> OpenText(std::string_view name) = 0;
+  // Opens a file for reading as bytes; nullptr when it cannot be opened.
+  // File systems that hold only lines (test doubles) open nothing.
+  virtual std::unique_ptr<ByteInput> OpenBytes(std::string_view /*name*/) { return nullptr; }
   // Creates (or replaces) a text file, or opens a device; nullptr on failure.
   virtual std::unique_ptr<TextOutput> CreateText(std::string_view name) = 0;
   virtual std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) = 0;

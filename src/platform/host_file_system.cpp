@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/host_byte_reader.h"
 #include "platform/host_dos_devices.h"
 #include "platform/host_dos_paths.h"
 #include "platform/host_file_writers.h"
@@ -98,6 +99,24 @@ bool IsRegularEntry(int dirFd, const dirent& entry) {
   return fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
+// Opens a regular file for reading; -1 when it cannot be opened. Devices
+// are output only here, and a pipe, a device or a directory is refused: a
+// read of one could wait for ever. `size` is the file's size.
+int OpenForReading(std::string_view name, std::int64_t& size) {
+  if (!UsableName(name) || host::DosDeviceName(name)) return -1;
+  const std::string path = host::ResolvePath(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(fd)) {
+    close(fd);
+    return -1;
+  }
+  (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  size = static_cast<std::int64_t>(st.st_size);
+  return fd;
+}
+
 class HostFileSystem final : public FileSystem {
  public:
   explicit HostFileSystem(DeviceMap devices) : devices_(std::move(devices)) {
@@ -109,20 +128,17 @@ class HostFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<TextInput> OpenText(std::string_view name) override {
-    // Devices are output only here, and only regular files are read: a pipe
-    // or a device could keep the read waiting for ever.
-    if (!UsableName(name) || host::DosDeviceName(name)) return nullptr;
-    const std::string path = host::ResolvePath(name);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::int64_t size = -1;
+    const int fd = OpenForReading(name, size);
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(fd)) {
-      close(fd);
-      return nullptr;
-    }
-    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<host::FdTextReader>(fd, host::TextReadBlock,
-                                                static_cast<std::int64_t>(st.st_size));
+    return std::make_unique<host::FdTextReader>(fd, host::TextReadBlock, size);
+  }
+
+  std::unique_ptr<ByteInput> OpenBytes(std::string_view name) override {
+    std::int64_t size = -1;
+    const int fd = OpenForReading(name, size);
+    if (fd < 0) return nullptr;
+    return std::make_unique<host::FdByteReader>(fd, size);
   }
 
   std::unique_ptr<TextOutput> CreateText(std::string_view name) override {

@@ -90,6 +90,10 @@ bool ReplacingTextOutput::WriteLine(std::string_view line) {
   return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
 }
 
+bool ReplacingTextOutput::WriteBytes(std::string_view bytes) {
+  return !finished_ && writer_.Append(bytes.data(), bytes.size());
+}
+
 bool ReplacingTextOutput::Commit() {
   if (finished_) return committed_;
   finished_ = true;
@@ -105,6 +109,10 @@ DirectTextOutput::~DirectTextOutput() {
 bool DirectTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;
   return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
+}
+
+bool DirectTextOutput::WriteBytes(std::string_view bytes) {
+  return !finished_ && writer_.Append(bytes.data(), bytes.size());
 }
 
 bool DirectTextOutput::Commit() {

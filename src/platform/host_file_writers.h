@@ -56,6 +56,7 @@ class ReplacingTextOutput final : public TextOutput {
   explicit ReplacingTextOutput(std::unique_ptr<ReplacingFile> file);
 
   bool WriteLine(std::string_view line) override;
+  bool WriteBytes(std::string_view bytes) override;
   bool Commit() override;
 
  private:
@@ -72,6 +73,7 @@ class DirectTextOutput final : public TextOutput {
   ~DirectTextOutput() override;
 
   bool WriteLine(std::string_view line) override;
+  bool WriteBytes(std::string_view bytes) override;
   bool Commit() override;
 
  private:

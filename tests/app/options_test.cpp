@@ -98,6 +98,17 @@ TEST(OptionsTest, MalformedOptionsAreErrors) {
       {"--headless=yes"},
       {"--keys", "a"},
       {"--headless", "--keys", "a", "--keys-file", "k.txt"},
+      {"--convert"},
+      {"--convert", "a.hso"},
+      {"--convert", "a.hso", "b.vcd", "--run", "x"},
+      {"--convert", "a.hso", "b.vcd", "--run", "-1"},
+      {"--convert", "a.hso", "b.vcd", "--run", "1K"},
+      {"--convert", "a.vcd", "b.hsi", "--map", "P1"},
+      {"--convert", "a.vcd", "b.hsi", "--no-remarks=1"},
+      {"--convert", "a.vcd", "b.hsi", "--keys", "x"},
+      {"--run", "2"},
+      {"--map", "P1=a"},
+      {"--no-remarks"},
   };
   for (const Args& args : cases) {
     Options options;
@@ -107,6 +118,22 @@ TEST(OptionsTest, MalformedOptionsAreErrors) {
   }
 }
 
+TEST(OptionsTest, ConversionTakesItsFilesAndOptions) {
+  const Options options = ParseOk({"--run", "3", "--convert", "IN.HSO", "out.vcd", "--no-remarks",
+                                   "--map=P1.3=top.row3", "--map", "P2=top.p2"});
+  EXPECT_TRUE(options.convert);
+  EXPECT_EQ(options.convertInput, "IN.HSO");
+  EXPECT_EQ(options.convertOutput, "out.vcd");
+  EXPECT_EQ(options.run, 3);
+  EXPECT_TRUE(options.noRemarks);
+  ASSERT_EQ(options.maps.size(), 2u);
+  EXPECT_EQ(options.maps[0].port, 1);
+  EXPECT_EQ(options.maps[0].pin, 3);
+  EXPECT_EQ(options.maps[0].signal, "top.row3");
+  EXPECT_EQ(options.maps[1].pin, -1);
+  EXPECT_TRUE(options.arguments.empty());
+}
+
 TEST(OptionsTest, KeyScriptFileLineBreaksAreDropped) {
   EXPECT_EQ(KeyScriptFromFileText("{Enter}\r\n{Right}\nq\n"), "{Enter}{Right}q");
   EXPECT_EQ(KeyScriptFromFileText("a b\tc"), "a b\tc");
@@ -114,8 +141,9 @@ TEST(OptionsTest, KeyScriptFileLineBreaksAreDropped) {
 
 TEST(OptionsTest, UsageMentionsEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--keys", "--keys-file", "--screenshot", "--heap",
-                             "--device", "--help", "--version", "/m"}) {
+  for (const char* option :
+       {"--headless", "--keys", "--keys-file", "--screenshot", "--heap", "--device", "--help",
+        "--version", "/m", "--convert", "--run", "--map", "--no-remarks"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -1,0 +1,197 @@
+// The VCD writer: the exact text of a small store, and stores of every
+// kind that come back unchanged through the VCD reader.
+#include "files/vcd_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "files/hs_format.h"
+#include "files/hs_reader.h"
+#include "files/hs_writer.h"
+#include "files_test_support.h"
+#include "vcd_test_support.h"
+
+namespace tamrix::testing {
+namespace {
+
+class QuietListener : public ReadListener {
+ public:
+  bool Progress(std::int32_t) override { return true; }
+  bool BrokenLine(MessageCode code, std::int32_t line, std::string_view) override {
+    ADD_FAILURE() << "broken line " << line << " code " << code;
+    return true;
+  }
+  void End(std::int32_t, bool) override {}
+};
+
+struct HsStore {
+  HsStore() : store(heap, g.OutOfMemory) {}
+  void Read(const std::vector<std::string>& lines, FileKind kind = FileKind::Hso) {
+    MemoryInput input(lines);
+    QuietListener listener;
+    ASSERT_EQ(ReadHsFile(g, store, input, kind, false, listener), Msg::Ok);
+  }
+  std::string Vcd(const VcdWriteOptions& options = {}) {
+    MemoryOutput output;
+    EXPECT_TRUE(WriteVcdFile(store, output, options));
+    std::string text;
+    for (const std::string& line : output.lines) text += line + "\n";
+    return text;
+  }
+  GlobalState g;
+  Heap heap;
+  Store store;
+};
+
+TEST(VcdWriterTest, ASmallStoreInFull) {
+  HsStore hs;
+  hs.Read({"00,000 000.0 P01 A5 ;GO", "00,000 000.0 INTERRUPT", "00,001 500.0 P01.2 0 ;KEY UP",
+           "00,001 500.0 INTERRUPT", "00,001 501.0 INTERRUPT", "00,002 000.0 P03.1 0",
+           "00,002 000.0 P01 A1", ";@P1 MOTOR", ";@P1.2 LED"});
+  EXPECT_EQ(hs.Vcd(), "$version Tamrix " TAMRIX_TEST_VERSION
+                      " $end\n"
+                      "$timescale 1 us $end\n"
+                      "$scope module MOTOR $end\n"
+                      "$var wire 8 ! P01 [7:0] $end\n"
+                      "$var wire 1 \" bit0 $end\n$var wire 1 % bit1 $end\n$var wire 1 & LED $end\n"
+                      "$var wire 1 ' bit3 $end\n$var wire 1 ( bit4 $end\n$var wire 1 ) bit5 $end\n"
+                      "$var wire 1 * bit6 $end\n$var wire 1 + bit7 $end\n"
+                      "$var string 1 , remark $end\n"
+                      "$upscope $end\n"
+                      "$scope module P03 $end\n"
+                      "$var wire 8 - P03 [7:0] $end\n"
+                      "$var wire 1 . RxD $end\n$var wire 1 / TxD $end\n$var wire 1 0 INT0 $end\n"
+                      "$var wire 1 1 INT1 $end\n$var wire 1 2 T0 $end\n$var wire 1 3 T1 $end\n"
+                      "$var wire 1 4 WR\\ $end\n$var wire 1 5 RD\\ $end\n"
+                      "$var string 1 6 remark $end\n"
+                      "$upscope $end\n"
+                      "$var wire 1 7 INTERRUPT $end\n"
+                      "$enddefinitions $end\n"
+                      "#0\n$dumpvars\n"
+                      "b10100101 !\n1\"\n0%\n1&\n0'\n0(\n1)\n0*\n1+\nsGO ,\n"
+                      "b11111111 -\n1.\n1/\n10\n11\n12\n13\n14\n15\n"
+                      "17\n$end\n"
+                      "#1\n07\n"
+                      "#1500\nb10100001 !\n0&\nsKEY\\x20UP ,\n17\n"
+                      "#1501\n07\n17\n"
+                      "#1502\n07\n"
+                      "#2000\nb11111101 -\n0/\n");
+  HsStore empty;
+  EXPECT_EQ(empty.Vcd(),
+            "$version Tamrix " TAMRIX_TEST_VERSION
+            " $end\n$timescale 1 us $end\n$enddefinitions $end\n#0\n$dumpvars\n$end\n");
+}
+
+TEST(VcdWriterTest, AMarkAtTheLastTimeStaysHigh) {
+  HsStore hs;
+  hs.Read({"99,000 000.0 P01 00", "99,000 000.0 INTERRUPT"});
+  const std::string vcd = hs.Vcd();
+  EXPECT_NE(vcd.find("#99000000\nb00000000 !\n"), std::string::npos) << vcd;
+  EXPECT_EQ(vcd.find("#99000001"), std::string::npos) << vcd;
+  VcdStore back;
+  EXPECT_EQ(back.Read(vcd), VcdReadStatus::Ok) << back.listener.text;
+  EXPECT_EQ(MarksText(back.store), "99000000");
+}
+
+TEST(VcdWriterTest, NoRemarksLeavesOutTheStrings) {
+  HsStore hs;
+  hs.Read({"00,000 010.0 P02 00 ;A REMARK"});
+  const std::string vcd = hs.Vcd(VcdWriteOptions{false});
+  EXPECT_EQ(vcd.find("string"), std::string::npos);
+  EXPECT_EQ(vcd.find("REMARK"), std::string::npos);
+  EXPECT_NE(vcd.find("#10\nb00000000 !\n"), std::string::npos);
+}
+
+TEST(VcdWriterTest, AWriteFailureIsReported) {
+  HsStore hs;
+  hs.Read({"00,000 010.0 P02 00"});
+  MemoryOutput output;
+  output.failAtLine = 5;
+  EXPECT_FALSE(WriteVcdFile(hs.store, output));
+}
+
+// An HSO file of ports, pins, remarks, interrupts (also several at one
+// time and in consecutive microseconds) and names.
+std::vector<std::string> RandomHso(std::mt19937& random) {
+  std::vector<std::string> lines;
+  // Not "INIT": the store keeps a second change of a port at one time after
+  // an event of that remark, which no VCD can hold.
+  static const char* remarks[] = {"", "", "", "GO", "KEY 5 DOWN", "A\\B", "TX;START", "END"};
+  static const char* names[] = {"MOTOR", "LEDS", "RX", "KEYPAD"};
+  const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+  std::int32_t time = 0;
+  const int count = 1 + pick(60);
+  for (int i = 0; i < count; ++i) {
+    time += pick(4) == 0 ? 0 : pick(3) == 0 ? 1 : pick(5000);
+    std::string line;
+    AppendHsoTime(line, time);
+    const int kind = pick(10);
+    if (kind < 2) {
+      line += "\tINTERRUPT";
+    } else if (kind < 5) {
+      line += "\tP0" + std::to_string(pick(4)) + "." + std::to_string(pick(8)) + "\t" +
+              std::to_string(pick(2));
+    } else {
+      line +=
+          "\tP0" + std::to_string(pick(4)) + "\t" + ByteToHex(static_cast<std::uint8_t>(pick(256)));
+    }
+    if (kind >= 2) {
+      const std::string remark = remarks[pick(8)];
+      if (!remark.empty()) line += "\t;" + remark;
+    }
+    lines.push_back(line);
+  }
+  for (int port = 0; port < 4; ++port) {
+    if (pick(2)) lines.push_back(";@P" + std::to_string(port) + "\t" + names[pick(4)]);
+    if (pick(2))
+      lines.push_back(";@P" + std::to_string(port) + "." + std::to_string(pick(8)) + "\tPIN");
+  }
+  return lines;
+}
+
+// The lines of the store as an HSO save writes them.
+std::vector<std::string> Saved(Store& store) {
+  MemoryOutput output;
+  EXPECT_TRUE(WriteHsFile(store, output, FileKind::Hso));
+  return output.lines;
+}
+
+TEST(VcdWriterTest, StoresComeBackThroughTheReader) {
+  std::mt19937 random(8051);
+  for (int round = 0; round < 300; ++round) {
+    // What a save and a load make of the random lines (an FF at time 0 is
+    // not saved, for one).
+    HsStore first;
+    first.Read(RandomHso(random));
+    const std::vector<std::string> lines = Saved(first.store);
+    HsStore hs;
+    hs.Read(lines);
+    const bool remarks = round % 5 != 0;
+    const std::string vcd = hs.Vcd(VcdWriteOptions{remarks});
+    VcdStore back;
+    const VcdReadStatus status = back.Read(vcd, {}, 4096);
+    ASSERT_EQ(status, VcdReadStatus::Ok) << back.listener.text << "\n" << vcd;
+    std::string expected = EventsText(hs.store);
+    if (!remarks) {
+      HsStore plain;
+      std::vector<std::string> stripped;
+      for (std::string line : lines) {
+        const std::size_t semicolon = line.find("\t;");
+        if (semicolon != std::string::npos && line[0] != ';') line.resize(semicolon);
+        stripped.push_back(line);
+      }
+      plain.Read(stripped);
+      expected = EventsText(plain.store);
+    }
+    EXPECT_EQ(EventsText(back.store), expected) << vcd;
+    EXPECT_EQ(MarksText(back.store), MarksText(hs.store)) << vcd;
+    EXPECT_EQ(PortsText(back.store), PortsText(hs.store)) << vcd;
+  }
+}
+
+}  // namespace
+}  // namespace tamrix::testing
