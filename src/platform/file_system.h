@@ -17,6 +17,18 @@ inline constexpr int DosNoMoreFiles = 18;
 
 enum class ReadStatus { Line, End, Error };
 
+// The bytes of a file read at any place, from several threads at once, for
+// readers that cut a large file into pieces and work on them in parallel.
+class BlockInput {
+ public:
+  virtual ~BlockInput() = default;
+  // The size of the file in bytes.
+  virtual std::int64_t Size() const = 0;
+  // Up to `size` bytes from `offset` on into `data`: the number read (less
+  // only at the end of the file), or -1 when the file could not be read.
+  virtual std::int64_t ReadAt(std::int64_t offset, char* data, std::size_t size) const = 0;
+};
+
 // A text file opened for reading, line by line: CR LF or LF ends a line,
 // Ctrl-Z ends the text, at most 255 characters of a line are kept.
 class TextInput {
@@ -30,6 +42,9 @@ class TextInput {
   // The size of the file in bytes when it is known, else -1; readers use it
   // to reserve room for what the file holds.
   virtual std::int64_t SizeHint() const { return -1; }
+  // The whole file from its start as blocks, when it can be read so (a
+  // regular file), else nullptr. Lives as long as this input.
+  virtual const BlockInput* Blocks() const { return nullptr; }
 };
 
 // A text file or device opened for writing; lines end with CR LF.
