@@ -26,26 +26,41 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   }
   if (m.markCursor >= 0 && m.markCursor != MarkCount() - 1) return false;
 
-  // Port list index and port-name id of every port number the batch uses.
+  // The port numbers the batch uses, and how many events and marks it holds.
+  // (Files name ports 0 to 3; the numbers from 64 on take a slower way.)
+  std::uint64_t low = 0;
+  bool high = false;
+  std::uint64_t markCount = 0;
+  for (const AppendedEvent& record : records) {
+    const bool mark = record.port == AppendedEvent::MarkOnly;
+    markCount += mark ? 1 : 0;
+    low |= std::uint64_t{record.port < 64} << (record.port & 63);
+    high |= record.port >= 64 && !mark;
+  }
+  const std::uint64_t eventCount = records.size() - markCount;
+  std::array<std::uint64_t, 4> used{low, 0, 0, 0};
+  if (high) {
+    for (const AppendedEvent& record : records) {
+      if (record.port != AppendedEvent::MarkOnly) {
+        used[record.port >> 6] |= std::uint64_t{1} << (record.port & 63);
+      }
+    }
+  }
+
+  // Port list index, port-name id and running value of each of them.
   std::array<int, 256> portIndex;
   portIndex.fill(UnknownPort);
   std::array<std::uint16_t, 256> portId{};
-  std::uint64_t eventCount = 0;
-  std::uint64_t markCount = 0;
-  for (const AppendedEvent& record : records) {
-    if (record.port == AppendedEvent::MarkOnly) {
-      ++markCount;
-      continue;
+  std::array<std::uint8_t, 256> value{};
+  for (std::size_t number = 0; number < portIndex.size(); ++number) {
+    if ((used[number >> 6] >> (number & 63) & 1) == 0) continue;
+    if (number >= portNames.size()) return false;
+    const std::string_view name = portNames[number].substr(0, PortNameLength);
+    portIndex[number] = m.FindPortIndex(name);
+    if (portIndex[number] < 0) return false;
+    if (m.portNames.IdOf(name) == InternTable::NoId && m.portNames.Count() >= MaxPortNames) {
+      return false;
     }
-    ++eventCount;
-    int& index = portIndex[record.port];
-    if (index != UnknownPort) continue;
-    if (record.port >= portNames.size()) return false;
-    const std::string_view name = portNames[record.port].substr(0, PortNameLength);
-    index = m.FindPortIndex(name);
-    if (index < 0) return false;
-    const std::uint32_t known = m.portNames.IdOf(name);
-    if (known == InternTable::NoId && m.portNames.Count() >= MaxPortNames) return false;
   }
 
   // Every record would pass the guard exactly when the last one does: the
@@ -58,34 +73,47 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
     if (portIndex[number] < 0) continue;
     portId[number] =
         static_cast<std::uint16_t>(m.portNames.Intern(portNames[number].substr(0, PortNameLength)));
+    value[number] = m.ports[static_cast<std::size_t>(portIndex[number])]->Value;
   }
   const std::uint32_t noRemark = m.remarks.Intern(NoRemarkMark);
 
-  int lastPort = m.portCursor;
+  // Filled in place: the vectors do not check their room for every record.
+  const std::size_t firstEvent = m.events.size();
+  const std::size_t firstMark = m.marks.size();
+  m.events.resize(firstEvent + eventCount);
+  m.marks.resize(firstMark + markCount);
+  StoredEvent* event = m.events.data() + firstEvent;
+  std::int32_t* mark = m.marks.data() + firstMark;
+  std::uint8_t lastPort = AppendedEvent::MarkOnly;
   for (const AppendedEvent& record : records) {
     if (record.port == AppendedEvent::MarkOnly) {
-      m.marks.push_back(record.time);
+      *mark++ = record.time;
       continue;
     }
-    lastPort = portIndex[record.port];
-    PortRecord& port = *m.ports[static_cast<std::size_t>(lastPort)];
-    std::uint8_t value = record.value;
+    lastPort = record.port;
+    std::uint8_t& running = value[record.port];
     if (record.bit == AppendedEvent::WholePort) {
-      port.Value = value;
+      running = record.value;
     } else {
       const auto mask = static_cast<std::uint8_t>(record.bit < 8 ? 1u << record.bit : 0u);
-      if (value == 1) port.Value = static_cast<std::uint8_t>(port.Value | mask);
-      if (value == 0) port.Value = static_cast<std::uint8_t>(port.Value & ~mask);
-      value = port.Value;
+      if (record.value == 1) running = static_cast<std::uint8_t>(running | mask);
+      if (record.value == 0) running = static_cast<std::uint8_t>(running & ~mask);
     }
     const std::uint32_t remark =
         record.remarkLength == 0
             ? noRemark
             : m.remarks.Intern(std::string_view(remarks + record.remark, record.remarkLength));
-    m.events.push_back({record.time, remark, portId[record.port], value});
+    *event++ = {record.time, remark, portId[record.port], running};
   }
-  m.portCursor = lastPort;
-  if (eventCount > 0) m.eventCursor = m.Size() - 1;
+  for (std::size_t number = 0; number < portIndex.size(); ++number) {
+    if (portIndex[number] >= 0) {
+      m.ports[static_cast<std::size_t>(portIndex[number])]->Value = value[number];
+    }
+  }
+  if (eventCount > 0) {
+    m.portCursor = portIndex[lastPort];
+    m.eventCursor = m.Size() - 1;
+  }
   if (markCount > 0) m.markCursor = MarkCount() - 1;
   return true;
 }

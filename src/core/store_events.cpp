@@ -5,6 +5,7 @@
 #include "core/global_state.h"
 #include "core/store.h"
 #include "core/store_impl.h"
+#include "platform/large_pages.h"
 
 namespace tamrix {
 
@@ -119,7 +120,9 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
 }
 
 void Store::ReserveEvents(std::int64_t count) {
-  if (count > 0) impl_->events.reserve(static_cast<std::size_t>(count));
+  if (count <= 0 || static_cast<std::size_t>(count) <= impl_->events.capacity()) return;
+  impl_->events.reserve(static_cast<std::size_t>(count));
+  AdviseLargePages(impl_->events.data(), impl_->events.capacity() * sizeof(StoredEvent));
 }
 
 std::uint64_t Store::LargestFreeBlock() const { return impl_->heap.LargestFreeBlock(); }
