@@ -42,7 +42,7 @@ struct ReaderOptions {
   // threads split into lines and parse while the lines before them go into
   // the store. Off: line by line in the calling thread.
   bool parallel = true;
-  // Worker threads; 0: one per usable core, at most MaxReaderThreads.
+  // Worker threads; 0: one per usable core (at most 16).
   int threads = 0;
   // Bytes per chunk; 0: ReaderChunkBytes.
   std::int64_t chunkBytes = 0;
@@ -51,7 +51,6 @@ struct ReaderOptions {
   std::vector<std::int64_t> cuts;
 };
 
-inline constexpr int MaxReaderThreads = 16;
 inline constexpr std::int64_t ReaderChunkBytes = 256 * 1024;
 
 // Reads one data block of an opened file into the store; 0, 129, 135, 136.

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "files/hs_reader_chunks.h"
-#include "files/hs_reader_pipeline.h"
-#include "platform/processor_cores.h"
+#include "files/ordered_pipeline.h"
 
 namespace tamrix {
 namespace {
@@ -26,11 +25,6 @@ std::vector<std::int64_t> ChunkBounds(std::int64_t size, const ReaderOptions& op
   }
   if (size > 0) bounds.push_back(size);
   return bounds;
-}
-
-int WorkerCount(const ReaderOptions& options) {
-  const int wanted = options.threads > 0 ? options.threads : UsableCores();
-  return std::clamp(wanted, 1, MaxReaderThreads);
 }
 
 FastLine AsFastLine(const AppendedEvent& record, const ParsedChunk& chunk) {
@@ -58,7 +52,7 @@ class OrderedPass {
     if (skip_ == 0) Begin();
   }
 
-  MessageCode Run(ChunkPipeline& pipeline);
+  MessageCode Run(OrderedPipeline<ParsedChunk>& pipeline);
 
  private:
   enum class Step { Next, Done, Failed };
@@ -165,7 +159,7 @@ OrderedPass::Step OrderedPass::Lines(const ParsedChunk& chunk, std::size_t& line
   return Step::Next;
 }
 
-MessageCode OrderedPass::Run(ChunkPipeline& pipeline) {
+MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
   ReadListener& listener = reader_.Listener();
   for (std::size_t index = 0; index < pipeline.Count(); ++index) {
     const ParsedChunk& chunk = pipeline.Take(index);
@@ -208,7 +202,12 @@ MessageCode ReadInParallel(ReaderCore& reader, const BlockInput& input, bool con
   rules.maxPortNumber = reader.Globals().MaxPortNumber;
   rules.fastLines = options.fastLines;
   OrderedPass pass(reader, input, continuing);
-  ChunkPipeline pipeline(input, ChunkBounds(input.Size(), options), rules, WorkerCount(options));
+  const std::vector<std::int64_t> bounds = ChunkBounds(input.Size(), options);
+  OrderedPipeline<ParsedChunk> pipeline(bounds.size() - 1, WorkerThreads(options.threads),
+                                        [&](std::size_t index, ParsedChunk& chunk) {
+                                          ParseChunk(input, bounds[index], bounds[index + 1], rules,
+                                                     chunk);
+                                        });
   return pass.Run(pipeline);
 }
 

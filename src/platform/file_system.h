@@ -54,6 +54,17 @@ class TextOutput {
  public:
   virtual ~TextOutput() = default;  // without Commit: the new file is removed
   virtual bool WriteLine(std::string_view line) = 0;
+  // Many lines at once, each already ended by CR LF; as WriteLine of each
+  // unless the output can take the text whole.
+  virtual bool WriteLines(std::string_view lines) {
+    while (!lines.empty()) {
+      const std::size_t end = lines.find("\r\n");
+      if (end == std::string_view::npos) return WriteLine(lines);
+      if (!WriteLine(lines.substr(0, end))) return false;
+      lines.remove_prefix(end + 2);
+    }
+    return true;
+  }
   // Flushes and puts the file in place; false on any failure (the old file
   // then stays as it was).
   virtual bool Commit() = 0;

@@ -16,8 +16,7 @@ namespace tamrix {
 // ScriptExhausted. "{Shot PATH}" items call `shot` with the path.
 class ScriptKeyboard : public Keyboard {
  public:
-  explicit ScriptKeyboard(KeyScript script,
-                          std::function<void(const std::string&)> shot = nullptr);
+  explicit ScriptKeyboard(KeyScript script, std::function<void(const std::string&)> shot = nullptr);
   int ReadKey() override;
   int ReadNext() override;
   int PollKey() override;

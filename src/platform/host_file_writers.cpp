@@ -89,6 +89,10 @@ bool ReplacingTextOutput::WriteLine(std::string_view line) {
   return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
 }
 
+bool ReplacingTextOutput::WriteLines(std::string_view lines) {
+  return !finished_ && writer_.Append(lines.data(), lines.size());
+}
+
 bool ReplacingTextOutput::Commit() {
   if (finished_) return committed_;
   finished_ = true;
@@ -108,6 +112,10 @@ DirectTextOutput::~DirectTextOutput() {
 bool DirectTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;
   return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
+}
+
+bool DirectTextOutput::WriteLines(std::string_view lines) {
+  return !finished_ && writer_.Append(lines.data(), lines.size());
 }
 
 bool DirectTextOutput::Commit() {

@@ -46,6 +46,7 @@ class ReplacingTextOutput final : public TextOutput {
   ~ReplacingTextOutput() override;
 
   bool WriteLine(std::string_view line) override;
+  bool WriteLines(std::string_view lines) override;
   bool Commit() override;
 
  private:
@@ -63,6 +64,7 @@ class DirectTextOutput final : public TextOutput {
   ~DirectTextOutput() override;
 
   bool WriteLine(std::string_view line) override;
+  bool WriteLines(std::string_view lines) override;
   bool Commit() override;
 
  private:

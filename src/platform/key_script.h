@@ -15,8 +15,8 @@ struct ScriptItem {
   Kind kind = Kind::Key;
   bool extended = false;  // an extended key: 0 then code
   int code = 0;
-  bool ahead = false;     // typed ahead
-  std::string path;       // Shot
+  bool ahead = false;  // typed ahead
+  std::string path;    // Shot
 };
 
 struct KeyScript {

@@ -17,8 +17,8 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
 struct PngPicture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> indices;          // row-major palette indices
-  std::vector<std::uint32_t> palette;         // 0xRRGGBB
+  std::vector<std::uint8_t> indices;   // row-major palette indices
+  std::vector<std::uint32_t> palette;  // 0xRRGGBB
 };
 
 // Reads a palette PNG back (for tests and comparisons).
