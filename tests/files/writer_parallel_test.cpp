@@ -24,7 +24,7 @@ class StoreMaker {
  public:
   explicit StoreMaker(std::uint32_t seed) : random_(seed) {}
 
-  void Fill(Store& store, int events) {
+  void Fill(Store& store, int events, bool outOfOrder = false) {
     const int ports = 1 + Pick(4);
     for (int p = 0; p < ports; ++p) store.AddPort(ByteToHexName(Pick(4)));
     if (Chance(30)) store.PortAt(0).UserName = "MOTOR";
@@ -42,7 +42,8 @@ class StoreMaker {
       if (Chance(10)) remark = "KEY SCAN";
       if (Chance(2)) remark = std::string(EndOfDataRemark);
       if (Chance(2)) remark.clear();
-      const std::int32_t at = Chance(2) ? 0 : time;
+      // Events at time 0 are written unless FF; out of order only now and then.
+      const std::int32_t at = outOfOrder && Chance(2) ? 0 : time;
       store.NewEvent(port, at, value, remark, false, 0, store.EventCount() - 1, NoEvent);
       if (Chance(8)) {
         // Marks mostly in order, now and then an earlier one.
@@ -92,11 +93,12 @@ TEST(WriterParallel, WritesTheSameBytesAsLineByLine) {
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   const int threadCounts[] = {1, 2, 7};
   int failures = 0;
+  int inOrder = 0;  // stores the parallel way writes (in time order, more than one chunk)
   for (int n = 0; n < 300; ++n) {
     Heap heap;
     bool outOfMemory = false;
     Store store(heap, outOfMemory);
-    maker.Fill(store, 1 + pick(400));
+    maker.Fill(store, 1 + pick(400), n % 10 == 9);
     const FileKind kind = n % 2 ? FileKind::Hso : FileKind::Hsi;
     const int failAtLine = n % 4 == 3 ? 1 + pick(200) : 0;
     WriterOptions plain;
@@ -107,11 +109,19 @@ TEST(WriterParallel, WritesTheSameBytesAsLineByLine) {
     parallel.threads = threadCounts[pick(3)];
     parallel.chunkEvents = 1 + pick(60);
     const Written got = WriteWith(store, kind, parallel, failAtLine);
+    std::int32_t previous = 0;
+    bool ordered = true;
+    for (EventPos e = 0; e < store.EventCount(); ++e) {
+      ordered = ordered && store.EventTime(e) >= previous;
+      previous = store.EventTime(e);
+    }
+    inOrder += ordered && store.EventCount() > parallel.chunkEvents ? 1 : 0;
     ASSERT_EQ(got.ok, expected.ok) << "store " << n;
     ASSERT_EQ(got.bytes, expected.bytes) << "store " << n << " chunk " << parallel.chunkEvents;
     ASSERT_EQ(got.cursors, expected.cursors) << "store " << n;
   }
   EXPECT_GT(failures, 20);
+  EXPECT_GT(inOrder, 200);
 }
 
 // Through the file layer, which takes a chunk's text whole.
