@@ -1,19 +1,22 @@
 # Two commands for a newcomer on Debian 12:
 #   make run   set up, build and start Tamrix on the bundled example
-#   make test  set up, build and run every test, then again under ASan/UBSan
+#   make test  set up, check the layout, build and run every test, then
+#              again as a Release build and under ASan/UBSan
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_RELEASE ?= build-release
 JOBS       ?= $(shell nproc)
 EXAMPLE    ?= examples/DEMO.HSO
+PREFIX     ?= /usr/local
 
 PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux \
-            xvfb xdotool xauth
+            xvfb xdotool xauth clang-format man-db desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan bench clean
+.PHONY: all deps configure build run install test test-asan test-release format-check bench clean
 
 all: build
 
@@ -38,17 +41,33 @@ build: configure
 run: build
 	./$(BUILD)/tamrix $(if $(wildcard $(EXAMPLE)),$(EXAMPLE),)
 
+# The program, its manual page, desktop entry and examples under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTAMRIX_SANITIZE=ON -DTAMRIX_BENCHMARKS=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
 
-test: build
+# Every project source must be as clang-format (with .clang-format) writes it.
+format-check: deps
+	find src tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 -r clang-format --dry-run --Werror
+
+# The optimised build type warns differently; it must build and pass too.
+test-release: deps
+	cmake -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release -DTAMRIX_BENCHMARKS=OFF
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+	cd $(BUILD_RELEASE) && ctest --output-on-failure -j $(JOBS)
+
+test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-release
 	$(MAKE) --no-print-directory test-asan
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RELEASE)

@@ -86,8 +86,8 @@ inline constexpr int ClockCount = 21;
 
 // Clock periods in microseconds, indexed 1..21 (entry 0 unused).
 inline constexpr std::array<std::int32_t, ClockCount + 1> ClockTable = {
-    0,      1,      2,      5,       10,      20,      50,     100,    200,    500,    1000,
-    2000,   5000,   10000,  20000,   50000,   100000,  200000, 500000, 1000000, 2000000, 5000000};
+    0,    1,    2,     5,     10,    20,     50,     100,    200,     500,     1000,
+    2000, 5000, 10000, 20000, 50000, 100000, 200000, 500000, 1000000, 2000000, 5000000};
 
 struct PrinterCodes {
   std::uint8_t PrnEscape = 27;

@@ -1,8 +1,13 @@
 #include "platform/sdl_console.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,7 +132,14 @@ int Cp437FromUnicode(std::uint32_t codePoint) {
   return -1;
 }
 
-SdlConsole::SdlConsole(const Surface& surface) : surface_(surface) {}
+SdlConsole::SdlConsole(const Surface& surface) : surface_(surface) {
+  const char* ready = std::getenv(ReadyFdVariable);
+  if (ready == nullptr) return;
+  const char* end = ready + std::strlen(ready);
+  int fd = -1;
+  const auto [rest, error] = std::from_chars(ready, end, fd);
+  if (error == std::errc() && rest == end && fd >= 0) readyFd_ = fd;
+}
 
 SdlConsole::~SdlConsole() { Close(); }
 
@@ -338,10 +350,28 @@ int SdlConsole::WaitForByte() {
   }
 }
 
+void SdlConsole::SignalWaiting() {
+  if (readyFd_ < 0) return;
+  static constexpr char Line[] = "waiting\n";
+  const char* p = Line;
+  std::size_t left = sizeof Line - 1;
+  while (left > 0) {
+    const ssize_t n = write(readyFd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      readyFd_ = -1;  // nobody listens any more
+      return;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
 int SdlConsole::ReadKey() {
   PumpEvents(true);
   bytes_.clear();
   Present(surface_);
+  SignalWaiting();
   return WaitForByte();
 }
 
@@ -352,6 +382,7 @@ int SdlConsole::ReadNext() {
     return byte;
   }
   Present(surface_);
+  SignalWaiting();
   return WaitForByte();
 }
 

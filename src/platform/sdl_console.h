@@ -57,6 +57,9 @@ class SdlConsole : public Keyboard, public Display {
   // KeyCloseRequest.
   int WaitForByte();
   bool TakeCloseRequest();
+  // Tells a watching test that the window shows the current screen and the
+  // program now waits for a key (see ReadyFdVariable).
+  void SignalWaiting();
 
   const Surface& surface_;
   SDL_Window* window_ = nullptr;
@@ -66,7 +69,14 @@ class SdlConsole : public Keyboard, public Display {
   bool closeRequested_ = false;
   std::deque<int> bytes_;
   std::uint64_t lastPresent_ = 0;
+  int readyFd_ = -1;
 };
+
+// The environment variable that names a file descriptor on which the
+// window writes the line "waiting" each time it has presented the screen
+// and is about to wait for a key. Only tests that type into the window set
+// it, so that they send each key only when the program reads it.
+inline constexpr const char* ReadyFdVariable = "TAMRIX_READY_FD";
 
 // The code page 437 byte of a Unicode character, or -1 when it has none.
 int Cp437FromUnicode(std::uint32_t codePoint);

@@ -8,6 +8,7 @@
 
 #include "program_screen.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -22,9 +23,6 @@ constexpr int NameX1 = 152, NameY1 = 6, NameX2 = 152 + 12 * 8 - 1, NameY2 = 13;
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void CopyFixture(const std::string& name) {
     fs::copy_file(std::string(TAMRIX_TEST_DIR) + "/app/fixtures/" + name, Path(name));
@@ -40,7 +38,8 @@ class ProgramTest : public ::testing::Test {
     return LoadScreenshot(Path("end.png"));
   }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path;
 };
 
 TEST_F(ProgramTest, HeadlessRunWithoutKeysWritesTheScreen) {

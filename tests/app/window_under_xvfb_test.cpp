@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
 #include "program_screen.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -19,9 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Every read of the program discards keys typed ahead, so each key waits
-// until the program is reading again.
-constexpr auto KeyPause = 300ms;
+// Every read of the program discards keys typed ahead, so each key is sent
+// only once the program reports on its standard output that it waits.
+constexpr const char* ReadyEnv = "TAMRIX_READY_FD=1";
+constexpr const char* WaitingLine = "waiting";
+constexpr auto ReadyDeadline = 30s;
 
 struct TypedKey {
   const char* xdotool;  // X key name
@@ -41,11 +43,8 @@ TEST(WindowUnderXvfbTest, TypedKeysGiveTheSameScreenAsTheHeadlessRun) {
   const std::string xdotool = FindOnPath("xdotool");
   if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
 
-  const std::string dir = MakeTempDir();
-  struct RemoveAtEnd {
-    std::string path;
-    ~RemoveAtEnd() { fs::remove_all(path); }
-  } removeAtEnd{dir};
+  const TempDir temp;
+  const std::string& dir = temp.path;
   const std::string file = fs::path(DemoFile()).filename().string();
   fs::copy_file(DemoFile(), dir + "/" + file);
 
@@ -63,9 +62,20 @@ TEST(WindowUnderXvfbTest, TypedKeysGiveTheSameScreenAsTheHeadlessRun) {
   // code; the headless run below is still checked for leaks.
   std::vector<std::string> windowEnv = env;
   windowEnv.push_back("LSAN_OPTIONS=detect_leaks=0");
+  windowEnv.push_back(ReadyEnv);
   ChildProcess program;
   ASSERT_TRUE(program.Start({TAMRIX_BINARY, "--screenshot", dir + "/window.png", file}, windowEnv,
                             dir + "/window.err", dir));
+  // True once the program has shown its screen and waits for a key.
+  auto waitsForKey = [&] {
+    for (;;) {
+      const std::string line = program.ReadLine(ReadyDeadline);
+      if (line == WaitingLine) return true;
+      if (line.empty()) return false;
+    }
+  };
+  ASSERT_TRUE(waitsForKey()) << "the program never waited for a key: "
+                             << ReadFileBytes(dir + "/window.err");
   std::string windowId;
   const int found = RunToEnd({xdotool, "search", "--sync", "--onlyvisible", "--name", "^Tamrix"},
                              env, 20s, &windowId);
@@ -76,21 +86,22 @@ TEST(WindowUnderXvfbTest, TypedKeysGiveTheSameScreenAsTheHeadlessRun) {
     return RunToEnd({xdotool, "key", "--window", windowId, key}, env, 10s) == 0;
   };
   // The first key answers the load prompt; the title names the file once
-  // it is loaded. A key that came before the prompt read was discarded as
-  // type-ahead, and is typed once more.
-  std::this_thread::sleep_for(500ms);
+  // it is loaded.
   ASSERT_TRUE(type(Keys[0].xdotool));
-  const std::vector<std::string> loaded = {xdotool, "search", "--sync", "--name", "^Tamrix - "};
-  if (RunToEnd(loaded, env, 3s) != 0) {
-    ASSERT_TRUE(type(Keys[0].xdotool));
-    ASSERT_EQ(RunToEnd(loaded, env, 10s), 0) << "the file was not loaded";
-  }
+  ASSERT_TRUE(waitsForKey()) << "no key read after the load prompt";
+  ASSERT_EQ(RunToEnd({xdotool, "search", "--name", "^Tamrix - "}, env, 10s), 0)
+      << "the file was not loaded";
   std::string script = Keys[0].script;
-  for (std::size_t i = 1; i < std::size(Keys); ++i) {
-    std::this_thread::sleep_for(KeyPause);
+  const std::size_t last = std::size(Keys) - 1;
+  for (std::size_t i = 1; i < last; ++i) {
     ASSERT_TRUE(type(Keys[i].xdotool)) << Keys[i].xdotool;
+    ASSERT_TRUE(waitsForKey()) << "no key read after " << Keys[i].xdotool;
     script += Keys[i].script;
   }
+  // The last key ends the program on its press, so the release that
+  // xdotool sends after it may find no window: only the exit counts.
+  static_cast<void>(type(Keys[last].xdotool));
+  script += Keys[last].script;
   ASSERT_EQ(program.Wait(20s), 0) << "the windowed run did not end with q: "
                                   << ReadFileBytes(dir + "/window.err");
 

@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/surface.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 
@@ -257,18 +258,15 @@ inline std::string ReaderStateText(const GlobalState& g, Store& store, const Hea
 // directory comes back at the end.
 class WorkDirectory {
  public:
-  WorkDirectory() : previous_(std::filesystem::current_path()), path_(MakeTempDir()) {
+  WorkDirectory() : previous_(std::filesystem::current_path()), path_(dir_.path) {
     std::filesystem::current_path(path_);
   }
-  ~WorkDirectory() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~WorkDirectory() { std::filesystem::current_path(previous_); }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path previous_;
+  TempDir dir_;
   std::filesystem::path path_;
 };
 

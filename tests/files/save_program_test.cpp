@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
@@ -15,10 +16,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* Demo = "DEMO.HSO";
 
-std::string CopyOfDemo() {
-  const std::string dir = testing::MakeTempDir();
+testing::TempDir CopyOfDemo() {
+  testing::TempDir dir;
   const std::string source = std::string(TAMRIX_SOURCE_DIR) + "/examples/" + Demo;
-  testing::WriteFileBytes(dir + "/" + Demo, testing::ReadFileBytes(source));
+  dir.Write(Demo, testing::ReadFileBytes(source));
   return dir;
 }
 
@@ -35,7 +36,8 @@ testing::ProgramResult LoadAndSave(const std::string& dir, const std::string& na
 }
 
 TEST(SaveProgramTest, DeviceOutputGoesWhereDeviceSendsIt) {
-  const std::string dir = CopyOfDemo();
+  const testing::TempDir temp = CopyOfDemo();
+  const std::string& dir = temp.path;
   const std::string printer = dir + "/printer.out";
 
   // The file first, as HSO, for comparison.
@@ -55,7 +57,6 @@ TEST(SaveProgramTest, DeviceOutputGoesWhereDeviceSendsIt) {
     EXPECT_NE(name.rfind("PRN", 0), 0u) << name;
     EXPECT_NE(name.rfind("prn", 0), 0u) << name;
   }
-  fs::remove_all(dir);
 }
 
 // Loads `from` as a new file (the demo's first run ends at a reset, so Load
@@ -69,7 +70,8 @@ testing::ProgramResult Resave(const std::string& dir, const std::string& from,
 }
 
 TEST(SaveProgramTest, SavedFilesReadBackAndWriteTheSameBytes) {
-  const std::string dir = CopyOfDemo();
+  const testing::TempDir temp = CopyOfDemo();
+  const std::string& dir = temp.path;
   ASSERT_EQ(LoadAndSave(dir, "first.hso", "").exitCode, 0);
   const std::string first = testing::ReadFileBytes(dir + "/FIRST.HSO");
   ASSERT_FALSE(first.empty());
@@ -84,7 +86,6 @@ TEST(SaveProgramTest, SavedFilesReadBackAndWriteTheSameBytes) {
   const std::string second = testing::ReadFileBytes(dir + "/SECOND.HSO");
   EXPECT_NE(second.find("RXD"), std::string::npos);
   EXPECT_EQ(testing::ReadFileBytes(dir + "/THIRD.HSO"), second);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace tamrix {
 namespace {
 
-using testing::FileTestDir;
+using testing::TempDir;
 using testing::WorkingDirectory;
 
 std::string ReadAll(FileSystem& files, const std::string& name) {
@@ -23,7 +23,7 @@ std::string ReadAll(FileSystem& files, const std::string& name) {
 }
 
 TEST(FileNames, UpperCaseNameOpensLowerCaseFile) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("abc.hsi", "lower\n");
   auto files = MakeHostFileSystem();
   EXPECT_EQ(ReadAll(*files, dir / "ABC.HSI"), "lower|");
@@ -32,7 +32,7 @@ TEST(FileNames, UpperCaseNameOpensLowerCaseFile) {
 }
 
 TEST(FileNames, NestedDirectoriesResolveWithBackslashes) {
-  FileTestDir dir;
+  TempDir dir;
   dir.MakeDir("data/Sub");
   dir.Write("data/Sub/x.hsi", "nested\n");
   auto files = MakeHostFileSystem();
@@ -42,7 +42,7 @@ TEST(FileNames, NestedDirectoriesResolveWithBackslashes) {
 }
 
 TEST(FileNames, ExactMatchWinsOverCaseVariants) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("ABC.HSI", "upper\n");
   dir.Write("Abc.hsi", "mixed\n");
   dir.Write("abc.hsi", "lower\n");
@@ -54,7 +54,7 @@ TEST(FileNames, ExactMatchWinsOverCaseVariants) {
 }
 
 TEST(FileNames, DriveLetterIsIgnored) {
-  FileTestDir dir;
+  TempDir dir;
   dir.MakeDir("sub");
   dir.Write("sub/f.hsi", "here\n");
   auto files = MakeHostFileSystem();
@@ -67,7 +67,7 @@ TEST(FileNames, DriveLetterIsIgnored) {
 }
 
 TEST(FileNames, FileExistsOnlyForReadableFiles) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("plain.hsi", "x");
   dir.MakeDir("folder.hsi");
   auto files = MakeHostFileSystem();
@@ -83,7 +83,7 @@ TEST(FileNames, FileExistsOnlyForReadableFiles) {
 }
 
 TEST(FileNames, NewFileKeepsTheNameAsGiven) {
-  FileTestDir dir;
+  TempDir dir;
   dir.MakeDir("data");
   auto files = MakeHostFileSystem();
   auto out = files->CreateText(dir / "DATA/New.Hsi");
@@ -95,7 +95,7 @@ TEST(FileNames, NewFileKeepsTheNameAsGiven) {
 }
 
 TEST(FileNames, ExistingCaseVariantIsTheFileReplaced) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("old.hsi", "before\r\n");
   dir.Write("image.prn", "0123456789");
   auto files = MakeHostFileSystem();
@@ -160,7 +160,7 @@ TEST(FileNames, DefaultDeviceTargets) {
 }
 
 TEST(FileNames, ConsoleIsRefusedEvenWhenSuchAFileExists) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("CON", "not the console\n");
   dir.Write("con.hsi", "not the console\n");
   auto files = MakeHostFileSystem();

@@ -13,7 +13,7 @@ namespace tamrix {
 namespace {
 
 using Names = std::vector<std::string>;
-using testing::FileTestDir;
+using testing::TempDir;
 using testing::WorkingDirectory;
 
 TEST(DosPattern, MatchesNameAndExtensionSeparately) {
@@ -57,7 +57,7 @@ class FileSearch : public ::testing::Test {
     return names;
   }
 
-  FileTestDir dir;
+  TempDir dir;
   std::unique_ptr<FileSystem> files = MakeHostFileSystem();
 };
 

@@ -14,12 +14,12 @@
 namespace tamrix {
 namespace {
 
-using testing::FileTestDir;
+using testing::TempDir;
 
 const std::uint8_t ImageBytes[] = {24, 27, 64, 27, 'K', 2, 0, 0xFF, 0x00, 12};
 
 TEST(DeviceOutput, PrnTextGoesToTheMappedTarget) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("printer.out", "much longer text that must be truncated away\r\n");
   auto files = MakeHostFileSystem({{"PRN", dir / "printer.out"}});
   // The device is found by the part before the first ".", in any directory.
@@ -35,7 +35,7 @@ TEST(DeviceOutput, PrnTextGoesToTheMappedTarget) {
 }
 
 TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
-  FileTestDir dir;
+  TempDir dir;
   auto files = MakeHostFileSystem({{"lpt1", dir / "lpt1.out"}, {"COM2", dir / "com2.out"}});
   for (const auto& [name, target] :
        {std::pair{"LPT1", "lpt1.out"}, std::pair{"com2", "com2.out"}}) {
@@ -49,7 +49,7 @@ TEST(DeviceOutput, ImageBytesGoToTheMappedTarget) {
 }
 
 TEST(DeviceOutput, UnreachableTargetGivesNothing) {
-  FileTestDir dir;
+  TempDir dir;
   auto files = MakeHostFileSystem({{"PRN", dir / "missing/printer"}, {"COM1", ""}});
   EXPECT_EQ(files->CreateText("PRN"), nullptr);
   EXPECT_EQ(files->CreateBytes("PRN"), nullptr);
@@ -76,7 +76,7 @@ TEST(DeviceOutput, CharacterDeviceIsWrittenNotReplaced) {
 }
 
 TEST(ByteOutput, FileIsCreatedOrTruncated) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("image.prn", std::string(100, 'z'));
   auto files = MakeHostFileSystem();
   for (const std::string name : {"IMAGE.PRN", "NEW.PRN"}) {
@@ -93,7 +93,7 @@ TEST(ByteOutput, FileIsCreatedOrTruncated) {
 }
 
 TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
-  FileTestDir dir;
+  TempDir dir;
   const std::string pipe = dir / "pipe.prn";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   auto files = MakeHostFileSystem();
@@ -111,7 +111,7 @@ TEST(ByteOutput, ClosedReaderOfAPipeIsAFailureNotASignal) {
 }
 
 TEST(PrinterStatus, TargetsWithoutAParallelPortAreReady) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("printer.out", "");
   for (const std::string& target :
        {dir / "printer.out", dir / "missing", std::string("/dev/null")}) {

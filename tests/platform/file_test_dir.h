@@ -1,4 +1,4 @@
-// A temporary directory for file tests, removed with everything in it.
+// Helpers of the file tests: a working directory and a run without root.
 #pragma once
 
 #include <sys/wait.h>
@@ -11,42 +11,9 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
-
-struct FileTestDir {
-  FileTestDir() : path(MakeTempDir()) {}
-  ~FileTestDir() {
-    std::error_code ignored;
-    // Permissions a test took away must not stop the clean-up.
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-  FileTestDir(const FileTestDir&) = delete;
-  FileTestDir& operator=(const FileTestDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    WriteFileBytes(*this / name, bytes);
-  }
-  std::string Read(const std::string& name) const { return ReadFileBytes(*this / name); }
-  void MakeDir(const std::string& name) const { std::filesystem::create_directories(*this / name); }
-
-  // Every entry of the directory, hidden ones too, sorted.
-  std::vector<std::string> Entries(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(sub.empty() ? path : *this / sub)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string path;
-};
 
 // Runs the test in `dir` as the working directory and goes back afterwards.
 struct WorkingDirectory {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
@@ -94,7 +95,6 @@ class FontGeneratorTest : public ::testing::Test {
   void SetUp() override {
     generator_ = TAMRIX_FONTGEN;
     ASSERT_TRUE(std::filesystem::exists(generator_)) << "no generator at " << generator_;
-    dir_ = testing::MakeTempDir();
   }
 
   int Run(const std::string& input, const std::string& output) {
@@ -105,7 +105,8 @@ class FontGeneratorTest : public ::testing::Test {
   }
 
   std::filesystem::path generator_;
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path;
 };
 
 // A PSF2 font of two glyphs: glyph 0 shows U+2588 (full block, all rows

@@ -5,14 +5,15 @@
 #include "platform/png_image.h"
 #include "platform/surface.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace tamrix {
 namespace {
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = testing::MakeTempDir(); }
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path;
 };
 
 TEST_F(PngTest, WritesFourBitPaletteWithTheRegisterColours) {

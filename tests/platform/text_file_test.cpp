@@ -19,7 +19,7 @@ namespace tamrix {
 namespace {
 
 using Lines = std::vector<std::string>;
-using testing::FileTestDir;
+using testing::TempDir;
 
 struct ReadCase {
   const char* what;
@@ -82,7 +82,7 @@ Lines ReadAllLines(TextInput& input, const std::string& what) {
 }
 
 TEST(TextInput, LineEndsCtrlZAndLongLines) {
-  FileTestDir dir;
+  TempDir dir;
   auto files = MakeHostFileSystem();
   for (const ReadCase& c : ReadCases()) {
     dir.Write("case.hsi", c.bytes);
@@ -94,7 +94,7 @@ TEST(TextInput, LineEndsCtrlZAndLongLines) {
 
 // Lines, CR LF pairs and Ctrl-Z split across reads must come out the same.
 TEST(TextInput, SmallBlocksGiveTheSameLines) {
-  FileTestDir dir;
+  TempDir dir;
   for (std::size_t block : {1u, 2u, 3u, 7u, 255u, 256u}) {
     for (const ReadCase& c : ReadCases()) {
       dir.Write("case.hsi", c.bytes);
@@ -108,7 +108,7 @@ TEST(TextInput, SmallBlocksGiveTheSameLines) {
 }
 
 TEST(TextInput, ReadFailureIsAnErrorNotTheEnd) {
-  FileTestDir dir;
+  TempDir dir;
   // Reading a directory fails (EISDIR) like a broken disk would.
   const int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
@@ -121,7 +121,7 @@ TEST(TextInput, ReadFailureIsAnErrorNotTheEnd) {
 }
 
 TEST(TextInput, PipeWithoutWriterIsAnEmptyText) {
-  FileTestDir dir;
+  TempDir dir;
   ASSERT_EQ(mkfifo((dir / "pipe.hsi").c_str(), 0600), 0);
   auto files = MakeHostFileSystem();
   auto input = files->OpenText(dir / "PIPE.HSI");  // must not wait for a writer
@@ -131,7 +131,7 @@ TEST(TextInput, PipeWithoutWriterIsAnEmptyText) {
 }
 
 TEST(TextOutput, LinesEndWithCrLfAndAppearOnCommit) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("t.hsi", "old\r\n");
   auto files = MakeHostFileSystem();
   auto out = files->CreateText(dir / "T.HSI");
@@ -149,7 +149,7 @@ TEST(TextOutput, LinesEndWithCrLfAndAppearOnCommit) {
 }
 
 TEST(TextOutput, WithoutCommitTheOldFileStays) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("t.hsi", "old\r\n");
   auto files = MakeHostFileSystem();
   {
@@ -183,7 +183,7 @@ struct FileSizeLimit {
 };
 
 TEST(TextOutput, FailedWriteKeepsTheOldFile) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("t.hsi", "old\r\n");
   auto files = MakeHostFileSystem();
   auto out = files->CreateText(dir / "T.HSI");
@@ -200,7 +200,7 @@ TEST(TextOutput, FailedWriteKeepsTheOldFile) {
 }
 
 TEST(TextOutput, FailedRenameKeepsNothingBehind) {
-  FileTestDir dir;
+  TempDir dir;
   dir.MakeDir("gone");
   auto files = MakeHostFileSystem();
   auto out = files->CreateText(dir / "GONE/NEW.HSI");
@@ -212,7 +212,7 @@ TEST(TextOutput, FailedRenameKeepsNothingBehind) {
 }
 
 TEST(TextOutput, UncreatableTargetsGiveNothing) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("file.hsi", "x");
   dir.MakeDir("folder.hsi");
   auto files = MakeHostFileSystem();
@@ -227,7 +227,7 @@ TEST(TextOutput, UncreatableTargetsGiveNothing) {
 }
 
 TEST(TextOutput, ReadOnlyFileIsNotReplaced) {
-  FileTestDir dir;
+  TempDir dir;
   std::filesystem::permissions(dir.path, std::filesystem::perms::all);
   dir.Write("ro.hsi", "old\r\n");
   std::filesystem::permissions(dir / "ro.hsi", std::filesystem::perms(0444));
@@ -243,7 +243,7 @@ TEST(TextOutput, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST(TextOutput, ReplacedFileKeepsPermissionsAndLink) {
-  FileTestDir dir;
+  TempDir dir;
   dir.Write("real.hsi", "old\r\n");
   std::filesystem::permissions(dir / "real.hsi", std::filesystem::perms(0640));
   std::filesystem::create_symlink("real.hsi", dir / "link.hsi");

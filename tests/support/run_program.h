@@ -18,9 +18,6 @@ struct ProgramResult {
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir = "",
                         const std::vector<std::string>& extraEnv = {});
 
-// A fresh empty directory under the system's temporary directory.
-std::string MakeTempDir();
-
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "view/view_rig.h"
 
 namespace tamrix {
@@ -200,7 +201,8 @@ TEST(ViewLoopQuitTest, EscAtTheQuestionKeepsRunning) {
 }
 
 TEST(ViewLoopQuitTest, NoEndsWithoutSaving) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   LoadedRig rig("Q{Down}{Enter}{Right}");
   rig.g.Modified = true;
   rig.g.FileDirectory = DosDirectory(dir);
@@ -212,7 +214,8 @@ TEST(ViewLoopQuitTest, NoEndsWithoutSaving) {
 }
 
 TEST(ViewLoopQuitTest, YesSavesThenEnds) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   LoadedRig rig("Q{Enter}{Enter}{Right}");
   rig.g.Modified = true;
   rig.g.FileDirectory = DosDirectory(dir);
@@ -269,7 +272,8 @@ TEST(ViewLoopQuitTest, CloseRequestAtTheQuestionCountsAsEsc) {
 }
 
 TEST(ViewLoopLoadTest, LoadsATypedFileAndShowsItsName) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   CopyFixture("RUN1.HSI", dir);
   const std::string dos = DosDirectory(dir);
   LoadedRig rig("l{CtrlY}" + dos + "run1.hsi{Enter}");
@@ -285,7 +289,8 @@ TEST(ViewLoopLoadTest, LoadsATypedFileAndShowsItsName) {
 }
 
 TEST(ViewLoopLoadTest, FileNameColoursAreTheSameInTheMonochromeScheme) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   CopyFixture("RUN1.HSI", dir);
   LoadedRig rig("L{CtrlY}" + DosDirectory(dir) + "RUN1.HSI{Enter}");
   rig.g.Monochrome = true;
@@ -306,7 +311,8 @@ TEST(ViewLoopLoadTest, EscAtTheSaveQuestionStillOpensTheLoadDialog) {
 }
 
 TEST(ViewLoopLoadTest, NoAtTheSaveQuestionLoadsWithoutSaving) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   CopyFixture("RUN1.HSI", dir);
   LoadedRig rig("L{Down}{Enter}{CtrlY}" + DosDirectory(dir) + "RUN1.HSI{Enter}");
   rig.g.Modified = true;
@@ -326,7 +332,8 @@ TEST(ViewLoopLoadTest, AFailedSaveDropsTheLoad) {
 }
 
 TEST(ViewLoopLoadTest, SavedDataIsSavedBeforeTheLoad) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   CopyFixture("RUN1.HSI", dir);
   const std::string dos = DosDirectory(dir);
   LoadedRig rig("L{Enter}{Enter}{CtrlY}" + dos + "RUN1.HSI{Enter}");
@@ -339,7 +346,8 @@ TEST(ViewLoopLoadTest, SavedDataIsSavedBeforeTheLoad) {
 }
 
 TEST(ViewLoopLoadTest, FailedLoadsKeepOrEmptyTheStore) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   CopyFixture("NOTES.TXT", dir);
   const std::string dos = DosDirectory(dir);
   struct Case {
@@ -360,7 +368,8 @@ TEST(ViewLoopLoadTest, FailedLoadsKeepOrEmptyTheStore) {
 }
 
 TEST(ViewLoopSaveTest, SavedFileLoadsBackTheSameData) {
-  const std::string dir = testing::MakeTempDir();
+  const testing::TempDir temp;
+  const std::string& dir = temp.path;
   const std::string dos = DosDirectory(dir);
   LoadedRig saver("S{Enter}");
   saver.g.Modified = true;

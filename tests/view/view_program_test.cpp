@@ -8,6 +8,7 @@
 
 #include "platform/png_image.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "view/view_rig.h"
 
 namespace tamrix {
@@ -27,11 +28,10 @@ std::string Fixture(const std::string& name) {
 }
 
 // A work directory holding copies of the fixtures.
-std::string WorkDir() {
-  const std::string dir = testing::MakeTempDir();
-  for (const char* name : {"RUN1.HSI", "RESULT.HSO"}) {
-    testing::WriteFileBytes(dir + "/" + name, testing::ReadFileBytes(Fixture(name)));
-  }
+testing::TempDir WorkDir() {
+  testing::TempDir dir;
+  for (const char* name : {"RUN1.HSI", "RESULT.HSO"})
+    dir.Write(name, testing::ReadFileBytes(Fixture(name)));
   return dir;
 }
 
@@ -64,7 +64,8 @@ Pixels FileNameShowing(const std::string& name) {
 }
 
 TEST(ViewProgramTest, CursorKeysOnAFileNamedOnTheCommandLine) {
-  const std::string dir = WorkDir();
+  const testing::TempDir temp = WorkDir();
+  const std::string& dir = temp.path;
   // Data up to 4000 us: the reader picks 20 us, so 1000 us is step 50.
   const ProgramRun run = RunHeadless(dir, "{Enter}+", {"RUN1.HSI"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -75,7 +76,8 @@ TEST(ViewProgramTest, CursorKeysOnAFileNamedOnTheCommandLine) {
 }
 
 TEST(ViewProgramTest, QuitEndsTheRunBeforeTheRestOfTheKeys) {
-  const std::string dir = WorkDir();
+  const testing::TempDir temp = WorkDir();
+  const std::string& dir = temp.path;
   const ProgramRun run =
       RunHeadless(dir, "{Enter}{Right}q{Shot " + dir + "/late.png}", {"RUN1.HSI"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -88,7 +90,8 @@ TEST(ViewProgramTest, QuitEndsTheRunBeforeTheRestOfTheKeys) {
 }
 
 TEST(ViewProgramTest, LoadPicksAFileFromTheList) {
-  const std::string dir = WorkDir();
+  const testing::TempDir temp = WorkDir();
+  const std::string& dir = temp.path;
   // "*.hs?" lists RESULT.HSO and RUN1.HSI; the second is chosen.
   const ProgramRun run = RunHeadless(dir, "L{Enter}{Down}{Enter}{CtrlEnd}", {});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -97,7 +100,8 @@ TEST(ViewProgramTest, LoadPicksAFileFromTheList) {
 }
 
 TEST(ViewProgramTest, HsoFileShowsItsInterruptMark) {
-  const std::string dir = WorkDir();
+  const testing::TempDir temp = WorkDir();
+  const std::string& dir = temp.path;
   // Data up to 3000 us: 20 us a step, the interrupt at 2000 us is step 100.
   const ProgramRun run = RunHeadless(dir, "{Enter}{CtrlEnd}", {"RESULT.HSO"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -107,7 +111,8 @@ TEST(ViewProgramTest, HsoFileShowsItsInterruptMark) {
 }
 
 TEST(ViewProgramTest, SavedCopyShowsTheSameDiagram) {
-  const std::string dir = WorkDir();
+  const testing::TempDir temp = WorkDir();
+  const std::string& dir = temp.path;
   const ProgramRun original = RunHeadless(dir, "{Enter}S{CtrlY}COPY.HSI{Enter}+", {"RUN1.HSI"});
   EXPECT_EQ(original.result.exitCode, 0) << original.result.err;
   const std::string copy = testing::ReadFileBytes(dir + "/COPY.HSI");
@@ -122,7 +127,8 @@ TEST(ViewProgramTest, DemoFilesLoadAndPage) {
   const std::string examples = std::string(TAMRIX_SOURCE_DIR) + "/examples";
   for (const char* name : {"DEMO.HSO", "DEMO.HSI"}) {
     ASSERT_TRUE(std::filesystem::exists(examples + "/" + name)) << name;
-    const std::string dir = testing::MakeTempDir();
+    const testing::TempDir temp;
+    const std::string& dir = temp.path;
     testing::WriteFileBytes(dir + "/" + name, testing::ReadFileBytes(examples + "/" + name));
     // The load fits the data on one page; one clock step finer it takes more.
     const ProgramRun start = RunHeadless(dir, "{Enter}{Down}", {name});

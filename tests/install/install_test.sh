@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a user finds
+# there: the program runs, the manual page renders without a warning, the
+# desktop entry is valid and the examples are there.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+for tool in man desktop-file-validate; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIP: $tool is not installed (make deps installs it)"
+    exit 77
+  fi
+done
+prefix="$(mktemp -d "${TMPDIR:-/tmp}/tamrix-install-XXXXXX")"
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > "$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
+rm -f "$prefix.log"
+
+[ -x "$prefix/bin/tamrix" ] || fail "no program at bin/tamrix"
+version="$("$prefix/bin/tamrix" --version)"
+[ "$version" = "tamrix 1.0.0" ] || fail "--version says: $version"
+
+page="$prefix/share/man/man1/tamrix.1"
+[ -f "$page" ] || fail "no manual page at share/man/man1/tamrix.1"
+text="$(MANWIDTH=80 man --warnings -l -P cat "$page" 2> "$prefix/man.err")" || fail "man -l failed"
+[ ! -s "$prefix/man.err" ] || fail "man -l warns: $(cat "$prefix/man.err")"
+for section in SYNOPSIS OPTIONS "KEYS IN VIEW MODE" "KEYS IN EDIT MODE" "KEY SCRIPTS" "EXIT STATUS" FILES; do
+  grep -q "^$section" <<< "$text" || fail "the manual page has no section $section"
+done
+# Every option the program accepts is in the manual page.
+for option in $("$prefix/bin/tamrix" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "$option" <<< "$text" || fail "the manual page does not mention $option"
+done
+
+entry="$prefix/share/applications/tamrix.desktop"
+[ -f "$entry" ] || fail "no desktop entry at share/applications/tamrix.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+grep -q '^Exec=tamrix ' "$entry" || fail "the desktop entry does not start tamrix"
+
+for example in DEMO.HSI DEMO.HSO README.md; do
+  [ -f "$prefix/share/doc/tamrix/examples/$example" ] || fail "no example $example"
+done
+# The installed program loads an installed example.
+shot="$prefix/screen.png"
+"$prefix/bin/tamrix" --headless --keys '{Enter}' --screenshot "$shot" \
+  "$prefix/share/doc/tamrix/examples/DEMO.HSO" || fail "the installed program failed on DEMO.HSO"
+[ -s "$shot" ] || fail "no screenshot from the installed program"
+echo "install into $prefix: program, manual page, desktop entry and examples found"
