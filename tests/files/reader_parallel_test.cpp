@@ -21,6 +21,7 @@
 #include "files_test_support.h"
 #include "line_maker.h"
 #include "platform/heap.h"
+#include "support/temp_dir.h"
 
 namespace tamrix::testing {
 namespace {
@@ -161,8 +162,8 @@ void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerF
   LineMaker maker(seed, kind);
   std::mt19937 random(seed);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  WorkDirectory dir;
-  const std::string path = (dir.Path() / (kind == FileKind::Hso ? "GEN.HSO" : "GEN.HSI")).string();
+  TempDir dir;
+  const std::string path = dir / (kind == FileKind::Hso ? "GEN.HSO" : "GEN.HSI");
   const int threadCounts[] = {1, 2, 7};
   std::int64_t fastLines = 0;
   std::int64_t allLines = 0;
@@ -252,8 +253,8 @@ void ExpectSameRefusal(const std::string& path, std::uint64_t heapSize, std::int
 }
 
 TEST(ReaderParallel, RunsOutOfMemoryAtTheSameEvent) {
-  WorkDirectory dir;
-  const std::string shortFile = (dir.Path() / "SHORT.HSO").string();
+  TempDir dir;
+  const std::string shortFile = dir / "SHORT.HSO";
   WritePlainLines(shortFile, 120);
   // Every heap size over a stretch of some events: the last record that fits
   // falls at every place of the runs of a few lines each.
@@ -262,7 +263,7 @@ TEST(ReaderParallel, RunsOutOfMemoryAtTheSameEvent) {
     ExpectSameRefusal(shortFile, base + extra, 70);
   }
   // Long runs, cut only by the progress reports.
-  const std::string longFile = (dir.Path() / "LONG.HSO").string();
+  const std::string longFile = dir / "LONG.HSO";
   WritePlainLines(longFile, 20000);
   for (const std::uint64_t events : {4093, 12345}) {
     for (const std::uint64_t extra : {0, 11, 12, 34, 35}) {
