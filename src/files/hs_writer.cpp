@@ -3,11 +3,10 @@
 // The events are merged with the interrupt marks (HSO): a mark is written
 // before the first event later than it (events first at equal times). Each
 // port's last written value decides between a pin and a port line. The
-// parallel way cuts the event list into chunks: a first pass finds the last
-// written value of every port in each chunk, so that each chunk knows the
-// values at its start, and the marks fall to the chunk of the event they
-// precede; then workers format the chunks and the calling thread writes
-// them in order.
+// parallel way cuts the event list into chunks, each with the marks that
+// precede its events; workers format the chunks, and the calling thread
+// writes them in order, putting in the first line of each port in a chunk,
+// which only the chunks before it decide.
 #include "files/hs_writer.h"
 
 #include <algorithm>
@@ -75,17 +74,21 @@ bool WriteEventsByLines(Store& store, TextOutput& output, FileKind kind) {
   return true;
 }
 
-// A chunk's text.
+// A chunk's text. The first written event of each port in the chunk
+// depends on the value last written before the chunk, which only the
+// lines before it tell: that line is left out of the text, to be put in
+// when the chunk is written in order.
 struct TextPiece {
+  struct Gap {
+    std::size_t offset;  // where the line belongs in the text
+    std::int64_t event;
+    std::size_t slot;
+  };
   std::unique_ptr<char[]> data;
   std::size_t capacity = 0;
   std::size_t size = 0;
-};
-
-// What the first pass learns of one chunk of events.
-struct ChunkSummary {
-  std::vector<std::int16_t> lastWritten;  // per slot; -1: none in the chunk
-  bool ordered = true;                    // times not decreasing, also from the chunk before
+  std::vector<Gap> gaps;
+  std::vector<std::int16_t> lastWritten;  // per slot at the chunk's end; -1: none in it
 };
 
 class ParallelWriter {
@@ -98,67 +101,53 @@ class ParallelWriter {
   }
 
   std::size_t Chunks() const { return bounds_.size() - 1; }
-  // False when the chunks cannot be written apart (events out of time order).
+  // False when the chunks cannot be written apart (marks with events out of
+  // time order).
   bool Prepare();
   bool Write(TextOutput& output);
 
  private:
-  void Summarise(std::size_t chunk, ChunkSummary& summary) const;
+  bool Ordered(std::size_t chunk) const;
   void Format(std::size_t chunk, TextPiece& piece) const;
 
   Store& store_;
   const FileKind kind_;
   const PortSlots slots_;
   const int threads_;
-  std::vector<std::int64_t> bounds_;              // chunk k: events [bounds_[k], bounds_[k+1])
-  std::vector<std::vector<std::uint8_t>> start_;  // per chunk, the last written values before it
-  std::vector<std::int64_t> markBounds_;          // chunk k: marks [markBounds_[k], ...[k+1])
+  std::vector<std::int64_t> bounds_;      // chunk k: events [bounds_[k], bounds_[k+1])
+  std::vector<std::int64_t> markBounds_;  // chunk k: marks [markBounds_[k], ...[k+1])
 };
 
-void ParallelWriter::Summarise(std::size_t chunk, ChunkSummary& summary) const {
-  PortSlotCache cache(slots_);
-  summary.lastWritten.assign(slots_.Count(), -1);
-  summary.ordered = true;
+bool ParallelWriter::Ordered(std::size_t chunk) const {
   const std::int64_t begin = bounds_[chunk];
   std::int32_t previous = begin > 0 ? store_.EventTime(begin - 1) : INT32_MIN;
   for (std::int64_t e = begin; e < bounds_[chunk + 1]; ++e) {
-    const EventView event = store_.Event(e);
-    if (event.Time < previous) summary.ordered = false;
-    previous = event.Time;
-    std::uint8_t mask = 0xFF;
-    const std::size_t slot = cache.SlotOf(event.Port, mask);
-    if (WrittenEvent(event, mask)) summary.lastWritten[slot] = event.Value;
+    const std::int32_t time = store_.EventTime(e);
+    if (time < previous) return false;
+    previous = time;
   }
+  return true;
 }
 
 bool ParallelWriter::Prepare() {
-  std::vector<ChunkSummary> summaries(Chunks());
+  markBounds_.assign(Chunks() + 1, 0);
+  const std::int64_t markCount = kind_ == FileKind::Hso ? store_.MarkCount() : 0;
+  if (markCount == 0) return true;
+
+  // Mark j is written before the first event later than every mark up to
+  // it, when the events are in time order: the chunks before an event take
+  // exactly the marks whose running largest time is below its time.
+  std::vector<char> ordered(Chunks(), 1);
   {
     std::vector<std::jthread> workers;
     const auto count = static_cast<std::size_t>(threads_);
     for (std::size_t t = 0; t < count; ++t) {
       workers.emplace_back([&, t] {
-        for (std::size_t k = t; k < Chunks(); k += count) Summarise(k, summaries[k]);
+        for (std::size_t k = t; k < Chunks(); k += count) ordered[k] = Ordered(k) ? 1 : 0;
       });
     }
   }
-  start_.assign(Chunks(), std::vector<std::uint8_t>(slots_.Count(), 0xFF));
-  for (std::size_t k = 0; k < Chunks(); ++k) {
-    if (!summaries[k].ordered) return false;
-    if (k + 1 == Chunks()) break;
-    start_[k + 1] = start_[k];
-    for (std::size_t s = 0; s < slots_.Count(); ++s) {
-      if (summaries[k].lastWritten[s] >= 0) {
-        start_[k + 1][s] = static_cast<std::uint8_t>(summaries[k].lastWritten[s]);
-      }
-    }
-  }
-
-  // Mark j is written before the first event later than every mark up to
-  // it (the events being in time order): the chunks before an event take
-  // exactly the marks whose running largest time is below its time.
-  markBounds_.assign(Chunks() + 1, 0);
-  const std::int64_t markCount = kind_ == FileKind::Hso ? store_.MarkCount() : 0;
+  if (std::find(ordered.begin(), ordered.end(), 0) != ordered.end()) return false;
   std::vector<std::int32_t> largest(static_cast<std::size_t>(markCount));
   for (std::int64_t j = 0; j < markCount; ++j) {
     const std::int32_t time = store_.MarkTime(j);
@@ -183,33 +172,64 @@ void ParallelWriter::Format(std::size_t chunk, TextPiece& piece) const {
     piece.data = std::make_unique_for_overwrite<char[]>(room);
     piece.capacity = room;
   }
+  piece.gaps.clear();
+  piece.lastWritten.assign(slots_.Count(), -1);
   PortSlotCache cache(slots_);
-  std::vector<std::uint8_t> last = start_[chunk];
-  char* out = piece.data.get();
+  char* const text = piece.data.get();
+  char* out = text;
   std::int64_t e = begin;
   while (e < end || m < markEnd) {
     if (e < end && (m >= markEnd || store_.EventTime(e) <= store_.MarkTime(m))) {
-      const EventView event = store_.Event(e++);
+      const EventView event = store_.Event(e);
       std::uint8_t mask = 0xFF;
-      std::uint8_t& written = last[cache.SlotOf(event.Port, mask)];
-      if (!WrittenEvent(event, mask)) continue;
-      out = PutEventLine(out, kind_, event, written);
-      written = event.Value;
+      const std::size_t slot = cache.SlotOf(event.Port, mask);
+      std::int16_t& last = piece.lastWritten[slot];
+      if (WrittenEvent(event, mask)) {
+        if (last < 0) {
+          piece.gaps.push_back({static_cast<std::size_t>(out - text), e, slot});
+        } else {
+          out = PutEventLine(out, kind_, event, static_cast<std::uint8_t>(last));
+          *out++ = '\r';
+          *out++ = '\n';
+        }
+        last = event.Value;
+      }
+      ++e;
     } else {
       out = PutMarkLine(out, store_.MarkTime(m++));
+      *out++ = '\r';
+      *out++ = '\n';
     }
-    *out++ = '\r';
-    *out++ = '\n';
   }
-  piece.size = static_cast<std::size_t>(out - piece.data.get());
+  piece.size = static_cast<std::size_t>(out - text);
 }
 
 bool ParallelWriter::Write(TextOutput& output) {
   OrderedPipeline<TextPiece> pipeline(
       Chunks(), threads_, [this](std::size_t k, TextPiece& piece) { Format(k, piece); });
+  std::vector<std::uint8_t> written(slots_.Count(), 0xFF);
+  std::array<char, MaxWrittenLine + 2> line;
   for (std::size_t k = 0; k < Chunks(); ++k) {
     const TextPiece& piece = pipeline.Take(k);
-    if (!output.WriteLines(std::string_view(piece.data.get(), piece.size))) return false;
+    std::size_t from = 0;
+    for (const TextPiece::Gap& gap : piece.gaps) {
+      char* end = PutEventLine(line.data(), kind_, store_.Event(gap.event), written[gap.slot]);
+      *end++ = '\r';
+      *end++ = '\n';
+      if (!output.WriteLines(std::string_view(piece.data.get() + from, gap.offset - from)) ||
+          !output.WriteLines(std::string_view(line.data(), end - line.data()))) {
+        return false;
+      }
+      from = gap.offset;
+    }
+    if (!output.WriteLines(std::string_view(piece.data.get() + from, piece.size - from))) {
+      return false;
+    }
+    for (std::size_t slot = 0; slot < written.size(); ++slot) {
+      if (piece.lastWritten[slot] >= 0) {
+        written[slot] = static_cast<std::uint8_t>(piece.lastWritten[slot]);
+      }
+    }
     pipeline.Release(k);
   }
   return true;
