@@ -3,12 +3,14 @@
 // formatting is seen apart from the file system; 1, 2 and all workers, and
 // line by line.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
 #include <filesystem>
 
 #include "../tools/gen_hs/bench_files.h"
 #include "files/hs_writer.h"
 #include "files/load_listener.h"
+#include "platform/host_file_writers.h"
 
 namespace tamrix::bench {
 namespace {
@@ -77,6 +79,28 @@ void BM_WriteHsi(benchmark::State& state) {
   WriteToFile(state, 10000000, FileKind::Hsi, WriterOptions{});
 }
 BENCHMARK(BM_WriteHsi)->Unit(benchmark::kMillisecond);
+
+// To a file, but without the final fsync of a save.
+void BM_WriteHsoWithoutSync(benchmark::State& state) {
+  LoadedStore loaded(10000000);
+  if (!loaded.ok) {
+    state.SkipWithError("read failed");
+    return;
+  }
+  const std::string target = (Files().Dir() / "NOSYNC.HSO").string();
+  for (auto _ : state) {
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    host::DirectTextOutput output(fd, host::WriteBufferSize);
+    if (fd < 0 || !WriteHsFile(loaded.b.ctx.store, output, FileKind::Hso) || !output.Commit()) {
+      state.SkipWithError("write failed");
+      return;
+    }
+  }
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(std::filesystem::file_size(target)) / 1e6,
+                         benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_WriteHsoWithoutSync)->Unit(benchmark::kMillisecond);
 
 // The text only, without the file system.
 void BM_FormatHsoWorkers(benchmark::State& state) {
