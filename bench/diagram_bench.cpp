@@ -14,10 +14,7 @@
 #include "display/diagram.h"
 #include "display/diagram_sampling.h"
 #include "display/screen_frame.h"
-#include "platform/file_system.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/surface.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -26,10 +23,7 @@ constexpr std::int32_t EventSpacing = 9;  // us between two events of port 00
 
 struct Program {
   explicit Program(std::int64_t events, std::int32_t spacing = EventSpacing)
-      : keyboard(KeyScript{}),
-        files(MakeHostFileSystem()),
-        heap(std::uint64_t{1} << 36),
-        ctx(Platform{screen, keyboard, display, *files, heap}) {
+      : rig("", {.heapSize = std::uint64_t{1} << 36}), ctx(rig.ctx) {
     Store& store = ctx.store;
     store.AddPort("01");  // only its INIT event
     store.AddPort("00");
@@ -44,12 +38,8 @@ struct Program {
     DrawDiagramBackground(ctx);
   }
 
-  Surface screen;
-  ScriptKeyboard keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap;
-  Context ctx;
+  testing::TestRig rig;
+  Context& ctx;
   std::int32_t lastTime = 0;
 };
 

@@ -11,15 +11,10 @@
 
 #include "../tools/gen_hs/bench_files.h"
 #include "core/context.h"
-#include "core/startup.h"
 #include "display/diagram.h"
-#include "display/screen_frame.h"
 #include "files/load_listener.h"
-#include "platform/file_system.h"
-#include "platform/headless.h"
-#include "platform/heap.h"
 #include "platform/key_script.h"
-#include "platform/surface.h"
+#include "support/test_rig.h"
 #include "view/view_loop.h"
 
 namespace tamrix {
@@ -29,25 +24,9 @@ constexpr std::int64_t EventLines = 10'000'000;
 constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
 constexpr int KeysPerRun = 200;
 
-// Hands the keys of the script set last to the loop; the Context keeps one
-// keyboard while the scripts change from run to run.
-class SwappableKeyboard : public Keyboard {
- public:
-  void Set(const KeyScript& script) { inner_ = std::make_unique<ScriptKeyboard>(script); }
-  int ReadKey() override { return inner_->ReadKey(); }
-  int ReadNext() override { return inner_->ReadNext(); }
-  int PollKey() override { return inner_->PollKey(); }
-
- private:
-  std::unique_ptr<ScriptKeyboard> inner_ = std::make_unique<ScriptKeyboard>(KeyScript{});
-};
-
 struct LoadedProgram {
   LoadedProgram()
-      : files(MakeHostFileSystem()), ctx(Platform{screen, keyboard, display, *files, heap}) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
+      : rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}), ctx(rig.ctx) {
     // The generated example read as the Load command reads it; the reader
     // picks the clock that puts all of it on one page.
     const bench::GeneratedFiles::File& file = bench::Files().Get(EventLines, true);
@@ -68,19 +47,15 @@ struct LoadedProgram {
 
   // One run of the loop over the keys; the loop ends when they run out.
   void Press(const KeyScript& keys) {
-    keyboard.Set(keys);
+    rig.keyboard.SetScript(keys);
     try {
       ViewLoop(ctx);
     } catch (const ScriptExhausted&) {
     }
   }
 
-  Surface screen;
-  SwappableKeyboard keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> files;
-  Heap heap{std::uint64_t{4} << 30};
-  Context ctx;
+  testing::TestRig rig;
+  Context& ctx;
   bool loaded = false;
   std::uint8_t readerClock = 0;
 };

@@ -8,7 +8,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr std::string_view HexDigits = "0123456789ABCDEF";
 constexpr std::size_t MaxTextLength = 255;
 
 // The place of c (upper-cased) in HexDigits, or -1.

@@ -11,30 +11,6 @@ bool IsMonochromeSwitch(std::string_view argument) { return argument == "/m" || 
 // "/" separates directories on this system as "\" does on the old one.
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// The fixed geometry, with the derived values computed from the others in
-// the order they depend on each other.
-ScreenLayout InitialLayout() {
-  ScreenLayout layout;
-  layout.ScreenLeft = 0;
-  layout.ScreenTop = 0;
-  layout.ScreenRight = 639;
-  layout.ScreenBottom = 349;
-  layout.LineHeight = 12;
-  layout.DiagramLeft = layout.ScreenLeft + 10;
-  layout.RowOrigin = layout.LineHeight + 4;
-  layout.RowPitch = 14;
-  layout.DiagramRight = layout.ScreenRight - 10;
-  layout.RowCount = 16;
-  layout.DiagramTop = layout.LineHeight + 4;
-  layout.DiagramBottom = (layout.RowCount + 1) * layout.RowPitch + layout.DiagramTop + 6;
-  layout.HighLevelHeight = 7;
-  layout.StepsPerPage = StepsPerPage;
-  layout.TraceLeft = layout.DiagramLeft + 80;
-  layout.PanelTop = layout.DiagramBottom + 1;
-  layout.MessageLineY = layout.PanelTop + layout.LineHeight - 9;
-  return layout;
-}
-
 }  // namespace
 
 CommandLine ParseProgramArguments(const std::vector<std::string>& arguments) {
@@ -85,7 +61,7 @@ void InitGlobals(Context& ctx, const CommandLine& commandLine) {
   g.PreviousTime = 0;
   g.Printer = PrinterCodes{};
   g.MaxPortNumber = 3;
-  g.Layout = InitialLayout();
+  g.Layout = ScreenLayout{};
 }
 
 void SplitFileName(GlobalState& g) {

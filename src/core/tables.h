@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/screen_geometry.h"
+
 namespace tamrix {
 
 using MessageCode = int;  // 0..255
@@ -43,6 +45,26 @@ inline constexpr MessageCode PrintTerminated = 152;
 inline constexpr MessageCode Printing = 153;
 }  // namespace Msg
 
+// The sixteen colours of the screen by their EGA names (palette indices).
+namespace Colour {
+inline constexpr int Black = 0;
+inline constexpr int Blue = 1;
+inline constexpr int Green = 2;
+inline constexpr int Cyan = 3;
+inline constexpr int Red = 4;
+inline constexpr int Magenta = 5;
+inline constexpr int Brown = 6;
+inline constexpr int LightGray = 7;
+inline constexpr int DarkGray = 8;
+inline constexpr int LightBlue = 9;
+inline constexpr int LightGreen = 10;
+inline constexpr int LightCyan = 11;
+inline constexpr int LightRed = 12;
+inline constexpr int LightMagenta = 13;
+inline constexpr int Yellow = 14;
+inline constexpr int White = 15;
+}  // namespace Colour
+
 // The ten colour roles; Monochrome chooses the column.
 struct ColourScheme {
   int DiagramColour;
@@ -57,31 +79,36 @@ struct ColourScheme {
   int MarkColour;
 };
 
-inline constexpr ColourScheme ColourSchemeColour{1, 3, 4, 7, 8, 10, 11, 12, 13, 14};
-inline constexpr ColourScheme ColourSchemeMonochrome{0, 3, 15, 7, 8, 15, 15, 15, 15, 15};
-
-// Fixed screen geometry, in pixels.
-struct ScreenLayout {
-  int ScreenLeft = 0;
-  int ScreenTop = 0;
-  int ScreenRight = 639;
-  int ScreenBottom = 349;
-  int LineHeight = 12;
-  int DiagramLeft = 10;
-  int RowOrigin = 16;
-  int RowPitch = 14;
-  int DiagramRight = 629;
-  int RowCount = 16;
-  int DiagramTop = 16;
-  int DiagramBottom = 260;
-  int HighLevelHeight = 7;
-  int StepsPerPage = 250;
-  int TraceLeft = 90;
-  int PanelTop = 261;
-  int MessageLineY = 264;
-};
+inline constexpr ColourScheme ColourSchemeColour{
+    Colour::Blue,       Colour::Cyan,      Colour::Red,      Colour::LightGray,    Colour::DarkGray,
+    Colour::LightGreen, Colour::LightCyan, Colour::LightRed, Colour::LightMagenta, Colour::Yellow};
+inline constexpr ColourScheme ColourSchemeMonochrome{
+    Colour::Black, Colour::Cyan,  Colour::White, Colour::LightGray, Colour::DarkGray,
+    Colour::White, Colour::White, Colour::White, Colour::White,     Colour::White};
 
 inline constexpr int StepsPerPage = 250;
+
+// The fixed screen geometry of the global state, in pixels (see
+// core/screen_geometry.h).
+struct ScreenLayout {
+  int ScreenLeft = Geometry::ScreenLeft;
+  int ScreenTop = Geometry::ScreenTop;
+  int ScreenRight = Geometry::ScreenRight;
+  int ScreenBottom = Geometry::ScreenBottom;
+  int LineHeight = Geometry::LineHeight;
+  int DiagramLeft = Geometry::DiagramLeft;
+  int RowOrigin = Geometry::RowOrigin;
+  int RowPitch = Geometry::RowPitch;
+  int DiagramRight = Geometry::DiagramRight;
+  int RowCount = Geometry::RowCount;
+  int DiagramTop = Geometry::DiagramTop;
+  int DiagramBottom = Geometry::DiagramBottom;
+  int HighLevelHeight = Geometry::HighLevelHeight;
+  int StepsPerPage = tamrix::StepsPerPage;
+  int TraceLeft = Geometry::TraceLeft;
+  int PanelTop = Geometry::PanelTop;
+  int MessageLineY = Geometry::MessageY;
+};
 inline constexpr int ClockCount = 21;
 
 // Clock periods in microseconds, indexed 1..21 (entry 0 unused).

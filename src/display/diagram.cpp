@@ -2,29 +2,28 @@
 
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "display/diagram_sampling.h"
 #include "display/screen_frame.h"
+#include "display/status_fields.h"
 
 namespace tamrix {
 
 namespace {
 
-constexpr int White = 15;
-constexpr int CursorColour = 10;
+constexpr int CursorColour = Colour::LightGreen;
 
-constexpr int GridLeft = 10;
-constexpr int GridRight = 629;
-constexpr int TraceLeft = 90;
-constexpr int TraceRight = 590;
-constexpr int HighLevelHeight = 7;
-constexpr int CursorTop = 19;
-constexpr int CursorBottom = 254;
-constexpr int InterruptRow = 17;
-
-// Baseline of diagram row j (1..17).
-constexpr int RowBaseline(int j) { return 16 + 14 * j; }
-constexpr int LowLevelY(int row) { return 14 * row + 27; }
-constexpr int StepX(int step) { return TraceLeft + 2 * step; }
+using Geometry::CursorBottom;
+using Geometry::CursorTop;
+using Geometry::HighLevelHeight;
+using Geometry::InterruptRow;
+using Geometry::LowLevelY;
+using Geometry::RowBaseline;
+using Geometry::StepX;
+using Geometry::TraceLeft;
+using Geometry::TraceRight;
+constexpr int GridLeft = Geometry::DiagramLeft;
+constexpr int GridRight = Geometry::DiagramRight;
 
 // The trace rows that have a bit to show: 0..7 for CurrentPort, 8..15 for
 // the port after it.
@@ -40,14 +39,14 @@ void DrawRowLabels(Context& ctx) {
   Surface& screen = ctx.screen;
   const PortRecord* first = ctx.store.CurrentPort();
   const PortRecord* second = first != nullptr ? ctx.store.PortAfterCurrent() : nullptr;
-  for (int j = 1; j <= 16; ++j) {
+  for (int j = 1; j <= Geometry::RowCount; ++j) {
     const int y = RowBaseline(j);
     screen.SetColor(ctx.g.Colours.GridColour);
     screen.SetLineStyle(DottedPattern, 1);
     screen.Line(GridLeft, y, GridRight, y);
 
     const PortRecord* port = j <= 8 ? first : second;
-    screen.SetColor(White);
+    screen.SetColor(Colour::White);
     if (port != nullptr)
       screen.OutTextXY(18, y - 9, port->PinNames[static_cast<std::size_t>((j - 1) % 8)]);
     const std::string bitLabel{static_cast<char>('0' + (j - 1) % 8), ':'};
@@ -142,14 +141,15 @@ void DrawDiagramBackground(Context& ctx) {
   Surface& screen = ctx.screen;
   const ColourScheme& colours = ctx.g.Colours;
   screen.SetWriteMode(WriteMode::Copy);
-  screen.SetColor(White);
+  screen.SetColor(Colour::White);
   screen.SetLineStyle(SolidPattern, 3);
   screen.SetFillStyle(FillKind::Solid, colours.DiagramColour);
-  screen.Bar3D(1, 16, 638, 260, 0, false);
+  screen.Bar3D(Geometry::ScreenLeft + 1, Geometry::DiagramTop, Geometry::ScreenRight - 1,
+               Geometry::DiagramBottom, 0, false);
 
   DrawRowLabels(ctx);
 
-  screen.SetColor(White);
+  screen.SetColor(Colour::White);
   screen.OutTextXY(GridLeft, 245, "Interrupt:");
   screen.SetColor(colours.GridColour);
   screen.SetLineStyle(DottedPattern, 1);
@@ -166,10 +166,10 @@ void DrawDiagramBackground(Context& ctx) {
 }
 
 void DrawTrace(Context& ctx, int row) {
-  if (row < 0 || row >= 16 || !RowHasBit(ctx, row)) return;
+  if (row < 0 || row >= Geometry::RowCount || !RowHasBit(ctx, row)) return;
   Surface& screen = ctx.screen;
   const GlobalState& g = ctx.g;
-  int colour = White;
+  int colour = Colour::White;
   if (g.EditMode) colour = row == g.EditRow ? g.Colours.AlertColour : g.Colours.GridColour;
   screen.SetWriteMode(WriteMode::Copy);
   screen.SetColor(colour);
@@ -194,7 +194,7 @@ void DrawTrace(Context& ctx, int row) {
 
 void EraseTrace(Context& ctx, int row) {
   ctx.screen.SetFillStyle(FillKind::Solid, ctx.g.Colours.DiagramColour);
-  ctx.screen.Bar(TraceLeft + 1, 14 * row + 20, TraceRight, LowLevelY(row));
+  ctx.screen.Bar(TraceLeft + 1, LowLevelY(row) - HighLevelHeight, TraceRight, LowLevelY(row));
 }
 
 void DrawCursorLine(Context& ctx, bool eraseOld, bool drawNew) {

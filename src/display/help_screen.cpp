@@ -1,5 +1,6 @@
 #include "display/help_screen.h"
 
+#include "core/screen_geometry.h"
 #include "display/diagram.h"
 #include "display/help_texts.h"
 #include "display/screen_frame.h"
@@ -7,29 +8,20 @@
 
 namespace tamrix {
 
-namespace {
-
-constexpr int White = 15;
-constexpr int Red = 4;
-constexpr int Black = 0;
-
-}  // namespace
-
 void DrawHelpScreen(Context& ctx) {
   Surface& screen = ctx.screen;
   const GlobalState& g = ctx.g;
-  const ScreenLayout& layout = g.Layout;
   screen.SetWriteMode(WriteMode::Copy);
-  screen.SetColor(White);
-  screen.SetFillStyle(FillKind::Solid, g.Monochrome ? Black : Red);
+  screen.SetColor(Colour::White);
+  screen.SetFillStyle(FillKind::Solid, g.Monochrome ? Colour::Black : Colour::Red);
   screen.SetLineStyle(SolidPattern, 3);
-  screen.Bar3D(layout.ScreenLeft + 1, layout.ScreenTop + 1, layout.ScreenRight - 1,
-               layout.ScreenBottom - 1, 0, false);
+  screen.Bar3D(Geometry::ScreenLeft + 1, Geometry::ScreenTop + 1, Geometry::ScreenRight - 1,
+               Geometry::ScreenBottom - 1, 0, false);
   screen.SetLineStyle(SolidPattern, 1);
 
   for (const HelpLine& line : g.EditMode ? EditHelp : ViewHelp) {
-    screen.SetColor(g.Monochrome ? White : line.Colour);
-    screen.OutTextXY(line.Column * 8, line.Row * layout.LineHeight, line.Text);
+    screen.SetColor(g.Monochrome ? Colour::White : line.Colour);
+    screen.OutTextXY(line.Column * Geometry::CharWidth, line.Row * Geometry::LineHeight, line.Text);
   }
 }
 
@@ -47,8 +39,7 @@ MessageCode ShowHelp(Context& ctx) {
   const MessageCode code = RefreshDiagram(ctx, true);
   ctx.g.RedrawFromSamples = false;
 
-  const ScreenLayout& layout = ctx.g.Layout;
-  WriteText(ctx, layout.ScreenLeft + 152, layout.LineHeight - 6, ctx.g.FileName,
+  WriteText(ctx, Geometry::FileNameX, Geometry::MenuTextY, ctx.g.FileName,
             ctx.g.Colours.AccentColour);
   return code;
 }

@@ -2,20 +2,13 @@
 
 #include <string>
 
+#include "core/screen_geometry.h"
+
 namespace tamrix {
 
 namespace {
 
-constexpr int White = 15;
-constexpr int Black = 0;
 constexpr char SolidBlock = '\xDB';
-
-constexpr int FileNameX = 152;
-constexpr int MenuTextY = 6;
-constexpr int FileNameWidth = 12;
-
-constexpr int MessageX = 80;
-constexpr int MessageY = 264;
 
 struct Label {
   int x;
@@ -55,25 +48,26 @@ void DrawScreenFrame(Context& ctx) {
 
   screen.ClearDevice();
   screen.SetWriteMode(WriteMode::Copy);
-  screen.SetColor(White);
+  screen.SetColor(Colour::White);
   screen.SetLineStyle(SolidPattern, 3);
   screen.SetFillStyle(FillKind::Solid, colours.BarColour);
   screen.Bar3D(1, 1, 638, 18, 0, false);
   screen.SetFillStyle(FillKind::Solid, colours.DiagramColour);
-  screen.Bar3D(1, 16, 638, 260, 0, false);
-  screen.SetFillStyle(FillKind::Solid, Black);
+  screen.Bar3D(Geometry::ScreenLeft + 1, Geometry::DiagramTop, Geometry::ScreenRight - 1,
+               Geometry::DiagramBottom, 0, false);
+  screen.SetFillStyle(FillKind::Solid, Colour::Black);
   screen.Bar3D(1, 260, 638, 348, 0, false);
 
   screen.SetLineStyle(SolidPattern, 1);
   DrawPanelLines(screen);
 
-  screen.SetColor(White);
+  screen.SetColor(Colour::White);
   for (const Label& label : PanelLabels) screen.OutTextXY(label.x, label.y, label.text);
   screen.SetColor(colours.MarkColour);
   screen.OutTextXY(0, 324, "  Microcontroller:");
   screen.OutTextXY(0, 336, "    * * 8051 * *  ");
 
-  screen.SetColor(White);
+  screen.SetColor(Colour::White);
   DrawMenuText(ctx, menuText);
 }
 
@@ -87,7 +81,8 @@ void DrawMenuText(Context& ctx, std::string_view text) {
     const char c = text[i];
     const bool capital = c >= 'A' && c <= 'Z';
     ctx.screen.SetColor(capital ? colours.AccentColour : base);
-    ctx.screen.OutTextXY(8 * static_cast<int>(i + 1), MenuTextY, std::string_view(&text[i], 1));
+    ctx.screen.OutTextXY(Geometry::CharWidth * static_cast<int>(i + 1), Geometry::MenuTextY,
+                         std::string_view(&text[i], 1));
   }
 }
 
@@ -96,20 +91,31 @@ void ShowFileName(Context& ctx, std::string_view name) {
 }
 
 void ShowFileNameIn(Context& ctx, std::string_view name, int background, int foreground) {
-  WriteText(ctx, FileNameX, MenuTextY, std::string(FileNameWidth, SolidBlock), background);
-  WriteText(ctx, FileNameX, MenuTextY, name, foreground);
+  WriteText(ctx, Geometry::FileNameX, Geometry::MenuTextY,
+            std::string(Geometry::FileNameCells, SolidBlock), background);
+  WriteText(ctx, Geometry::FileNameX, Geometry::MenuTextY, name, foreground);
   ctx.display.SetTitle(name);
 }
 
 void ClearMessageLine(Context& ctx) {
-  ctx.screen.SetFillStyle(FillKind::Solid, Black);
-  ctx.screen.Bar(72, 263, 632, 271);
+  ctx.screen.SetFillStyle(FillKind::Solid, Colour::Black);
+  ctx.screen.Bar(Geometry::MessageBlankLeft, Geometry::MessageBlankTop, Geometry::MessageBlankRight,
+                 Geometry::MessageBlankBottom);
+}
+
+void WriteMessageLine(Context& ctx, std::string_view text, int colour) {
+  ClearMessageLine(ctx);
+  WriteMessageText(ctx, 0, text, colour);
+}
+
+void WriteMessageText(Context& ctx, std::size_t column, std::string_view text, int colour) {
+  WriteText(ctx, Geometry::MessageX + Geometry::CharWidth * static_cast<int>(column),
+            Geometry::MessageY, text, colour);
 }
 
 void ShowMessage(Context& ctx, std::string_view text) {
   ctx.g.LastMessage = std::string(text.substr(0, MessageLength));
-  ClearMessageLine(ctx);
-  WriteText(ctx, MessageX, MessageY, ctx.g.LastMessage, ctx.g.Colours.MessageColour);
+  WriteMessageLine(ctx, ctx.g.LastMessage, ctx.g.Colours.MessageColour);
 }
 
 void ShowRemark(Context& ctx, std::string_view first, std::string_view second) {
@@ -119,8 +125,7 @@ void ShowRemark(Context& ctx, std::string_view first, std::string_view second) {
   std::string remark = !first.empty() && !second.empty() ? "* " : "";
   remark += !first.empty() ? first : second;
   if (remark.size() > RemarkLength) remark.resize(RemarkLength);
-  ClearMessageLine(ctx);
-  WriteText(ctx, MessageX, MessageY, remark, ctx.g.Colours.RemarkColour);
+  WriteMessageLine(ctx, remark, ctx.g.Colours.RemarkColour);
   ctx.g.RemarkShown = true;
 }
 

@@ -1,8 +1,9 @@
 // The fixed screen frame: menu bar, diagram area and status panel with their
-// labels, the message line and the value fields of the status panel.
+// labels, the file-name field and the message line. The value fields of the
+// status panel are in display/status_fields.h.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 #include "core/context.h"
@@ -15,14 +16,16 @@ void ShowFileName(Context& ctx, std::string_view name);
 // The same field in the given colours (the view loop's load shows the name in
 // fixed colours in both schemes).
 void ShowFileNameIn(Context& ctx, std::string_view name, int background, int foreground);
+// The message line: every text on it is written through these.
 void ClearMessageLine(Context& ctx);
+// The text of a code: kept as LastMessage, shown in MessageColour.
 void ShowMessage(Context& ctx, std::string_view text);
+// A transient text (progress, a report's parts) in a colour, without
+// touching LastMessage: the line is blanked first, or, for WriteMessageText,
+// the text goes after `column` cells of what the line shows.
+void WriteMessageLine(Context& ctx, std::string_view text, int colour);
+void WriteMessageText(Context& ctx, std::size_t column, std::string_view text, int colour);
 void ShowRemark(Context& ctx, std::string_view first, std::string_view second);
-void UpdateClockField(Context& ctx);
-void UpdateMemoryField(Context& ctx);
-void UpdateCursorFields(Context& ctx);
-void UpdatePortFields(Context& ctx, std::uint8_t firstValue, std::uint8_t secondValue);
-void ClearValueFields(Context& ctx);
 
 // Writes text at (x, y) in a colour without touching LastMessage (progress
 // numbers and transient texts of the message line).

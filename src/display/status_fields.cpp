@@ -1,53 +1,29 @@
+#include "display/status_fields.h"
+
 #include <cstdint>
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "display/screen_frame.h"
 
 namespace tamrix {
 
 namespace {
 
-constexpr int White = 15;
-
-struct Field {
-  int x;  // text position; also the left edge of the blanked rectangle
-  int y;
-  int blankTop;
-  int blankRight;
-  int blankBottom;
-};
-
-constexpr Field ClockField{264, 276, 276, 360, 283};
-constexpr Field PageField{496, 276, 275, 576, 283};
-// Blanked as wide as the Page field: the free-memory figure of this
-// platform has nine digits, one more than the field's original width.
-constexpr Field MemoryField{496, 288, 288, 576, 295};
-constexpr Field AbsField{40, 288, 287, 152, 295};
-constexpr Field RelField{40, 300, 299, 152, 307};
-constexpr Field PositionField{88, 312, 311, 112, 319};
-
-struct PortColumn {
-  Field portNo;
-  Field name;
-  Field dec;
-  Field hex;
-  Field bin;
-};
-
-constexpr PortColumn FirstColumn{{248, 288, 287, 280, 295},
-                                 {208, 300, 299, 256, 307},
-                                 {208, 312, 311, 232, 319},
-                                 {208, 324, 323, 232, 331},
-                                 {208, 336, 335, 272, 343}};
-constexpr PortColumn SecondColumn{{376, 288, 287, 408, 295},
-                                  {336, 300, 299, 384, 307},
-                                  {336, 312, 311, 360, 319},
-                                  {336, 324, 323, 360, 331},
-                                  {336, 336, 335, 400, 343}};
+using Geometry::AbsField;
+using Geometry::ClockField;
+using Geometry::Field;
+using Geometry::FirstColumn;
+using Geometry::MemoryField;
+using Geometry::PageField;
+using Geometry::PortColumn;
+using Geometry::PositionField;
+using Geometry::RelField;
+using Geometry::SecondColumn;
 
 void Blank(Context& ctx, const Field& field) {
-  ctx.screen.SetFillStyle(FillKind::Solid, 0);
+  ctx.screen.SetFillStyle(FillKind::Solid, Colour::Black);
   ctx.screen.Bar(field.x, field.blankTop, field.blankRight, field.blankBottom);
 }
 
@@ -60,13 +36,6 @@ std::string Grouped(std::int64_t number) {
   std::string text = std::to_string(number);
   GroupDigits(text);
   return text;
-}
-
-std::string HexDigits(std::uint8_t value) {
-  constexpr std::string_view digits = "0123456789ABCDEF";
-  const int high = value / 16;
-  const int low = value - 16 * high;
-  return {digits[static_cast<std::size_t>(high)], digits[static_cast<std::size_t>(low)]};
 }
 
 std::string BinDigits(std::uint8_t value, int highBit) {
@@ -93,7 +62,7 @@ void WriteColumn(Context& ctx, const PortColumn& column, const PortRecord* port,
   WriteText(ctx, column.portNo.x, column.portNo.y, port->Name, colour);
   WriteText(ctx, column.name.x, column.name.y, WithoutLeadingBlanks(port->UserName), colour);
   WriteText(ctx, column.dec.x, column.dec.y, std::to_string(value), colour);
-  WriteText(ctx, column.hex.x, column.hex.y, HexDigits(value), colour);
+  WriteText(ctx, column.hex.x, column.hex.y, ByteToHex(value), colour);
   WriteText(ctx, column.bin.x, column.bin.y, BinDigits(value, port->HighBit), colour);
 }
 
@@ -116,7 +85,7 @@ void UpdateCursorFields(Context& ctx) {
   const std::int64_t relative =
       static_cast<std::int64_t>(g.CursorTime) - static_cast<std::int64_t>(g.RelativeOrigin);
   Write(ctx, RelField, Grouped(relative) + " us", g.Colours.MessageColour);
-  Write(ctx, PositionField, std::to_string(g.CursorStep), White);
+  Write(ctx, PositionField, std::to_string(g.CursorStep), Colour::White);
 }
 
 void UpdatePortFields(Context& ctx, std::uint8_t firstValue, std::uint8_t secondValue) {

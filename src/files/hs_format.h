@@ -35,8 +35,6 @@ inline constexpr std::string_view InterruptText = "Interrupt";
 inline constexpr std::string_view FileNamePrompt =
     "Enter file name of HSI/HSO file:                   ";
 inline constexpr int FileNameInputLength = 50;
-inline constexpr int FileNameInputX = 50;
-inline constexpr int FileNameInputY = 80;
 
 // Appends the time in decimal without leading zeros.
 void AppendDecimalTime(std::string& out, std::int32_t time);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/conversions.h"
 #include "files/hs_reader_fast.h"
 #include "files/hs_reader_line.h"
 
@@ -42,10 +43,9 @@ void AddFastLine(const FastLine& fast, ParsedChunk& chunk) {
 std::span<const std::string_view> PortNamesByNumber() {
   static const std::array<char, 512> texts = [] {
     std::array<char, 512> t{};
-    constexpr char Hex[] = "0123456789ABCDEF";
     for (int i = 0; i < 256; ++i) {
-      t[static_cast<std::size_t>(2 * i)] = Hex[i >> 4];
-      t[static_cast<std::size_t>(2 * i + 1)] = Hex[i & 15];
+      t[static_cast<std::size_t>(2 * i)] = HexDigits[static_cast<std::size_t>(i >> 4)];
+      t[static_cast<std::size_t>(2 * i + 1)] = HexDigits[static_cast<std::size_t>(i & 15)];
     }
     return t;
   }();

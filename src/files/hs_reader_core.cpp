@@ -206,7 +206,7 @@ MessageCode ReaderCore::HandleDataLine(std::string_view rest) {
   // 8. The port number.
   std::uint8_t portNumber = 0;
   if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) return Broken(Msg::InvalidPort);
-  char portName[2] = {"0123456789ABCDEF"[portNumber >> 4], "0123456789ABCDEF"[portNumber & 15]};
+  char portName[2] = {HexDigits[portNumber >> 4], HexDigits[portNumber & 15]};
 
   // 9. The value field and the remark.
   rest = DropField(rest, n);

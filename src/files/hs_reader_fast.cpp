@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/conversions.h"
 #include "core/global_state.h"
 #include "files/hs_format.h"
 #include "files/hs_reader_line.h"
@@ -162,8 +163,7 @@ bool ReadPortField(RawCursor& cursor, std::uint8_t maxPortNumber, FastLine& line
   }
   if (cursor.AtEnd() || !IsSeparator(cursor.Peek())) return false;
   if (cursor.Column() - start > PortFieldLength) return false;
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  line.portName = {Hex[number >> 4], Hex[number & 15]};
+  line.portName = {HexDigits[number >> 4], HexDigits[number & 15]};
   return true;
 }
 

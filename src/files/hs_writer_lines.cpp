@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/conversions.h"
+
 namespace tamrix {
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 char* Put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());

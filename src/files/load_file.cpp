@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "core/startup.h"
 #include "display/screen_frame.h"
 #include "files/hs_format.h"
@@ -28,9 +29,8 @@ Selection SelectFile(Context& ctx) {
   std::vector<std::string> names;
   int error = ctx.files.FindFiles(g.FileDirectory + g.FileName, names);
   if (error != 0) {
-    ClearMessageLine(ctx);
-    WriteText(ctx, g.Layout.ScreenLeft + 80, g.Layout.MessageLineY,
-              error == DosNoMoreFiles ? "No files" : "Dos error", g.Colours.MessageColour);
+    WriteMessageLine(ctx, error == DosNoMoreFiles ? "No files" : "Dos error",
+                     g.Colours.MessageColour);
     return Selection::Again;
   }
   bool shortOfMemory = false;
@@ -43,7 +43,7 @@ Selection SelectFile(Context& ctx) {
       break;
     }
   }
-  PopupMenu(ctx, 10, "Select file:    ", 100, 80);
+  PopupMenu(ctx, 10, "Select file:    ", Geometry::FileMenuX, Geometry::FileMenuY);
   if (shortOfMemory) {
     g.OutOfMemory = false;
     ctx.menu.FreeMenuItems();
@@ -66,7 +66,7 @@ MessageCode LoadFile(Context& ctx) {
     g.ResetSeen = false;
     ctx.menu.AddMenuItem("Continue");
     ctx.menu.AddMenuItem("New file");
-    PopupMenu(ctx, 2, "Select input: ", 100, 80);
+    PopupMenu(ctx, 2, "Select input: ", Geometry::FileMenuX, Geometry::FileMenuY);
     continuing = ctx.menu.HasCursor() && ctx.menu.CursorText() == "Continue";
     ctx.menu.FreeMenuItems();
   }
@@ -77,7 +77,7 @@ MessageCode LoadFile(Context& ctx) {
 
     for (;;) {
       g.FileName = LineInput(ctx, g.FileDirectory + g.FileName, FileNamePrompt, FileNameInputLength,
-                             FileNameInputX, FileNameInputY);
+                             Geometry::FileNameInputX, Geometry::FileNameInputY);
       if (g.FileName.empty()) {
         g.FileName = std::string(AbandonedPattern);
         g.FileDirectory.clear();

@@ -9,13 +9,10 @@
 namespace tamrix {
 
 void ScreenReadListener::DrawLineCounter(std::int32_t line) {
-  const GlobalState& g = ctx_.g;
   char buffer[16];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, line);
-  ClearMessageLine(ctx_);
-  WriteText(ctx_, g.Layout.ScreenLeft + 80, g.Layout.MessageLineY,
-            std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-            g.Colours.MessageColour);
+  WriteMessageLine(ctx_, std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                   ctx_.g.Colours.MessageColour);
 }
 
 bool ScreenReadListener::Progress(std::int32_t line) {
@@ -35,8 +32,7 @@ bool ScreenReadListener::BrokenLine(MessageCode code, std::int32_t line, std::st
   ShowMessage(ctx_, report);
   const std::size_t room = MessageLength - report.size();
   if (room > 0 && !text.empty()) {
-    WriteText(ctx_, g.Layout.ScreenLeft + 80 + 8 * static_cast<int>(report.size()),
-              g.Layout.MessageLineY, text.substr(0, room), g.Colours.MarkColour);
+    WriteMessageText(ctx_, report.size(), text.substr(0, room), g.Colours.MarkColour);
   }
   ctx_.display.Present(ctx_.screen);
   const Key key = ReadWholeKey(ctx_.keyboard);

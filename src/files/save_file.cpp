@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/conversions.h"
+#include "core/screen_geometry.h"
 #include "core/startup.h"
 #include "display/screen_frame.h"
 #include "files/hs_format.h"
@@ -22,7 +23,7 @@ bool AskDeviceFormat(Context& ctx, FileKind& kind) {
   ctx.menu.FreeMenuItems();
   ctx.menu.AddMenuItem("HSI");
   ctx.menu.AddMenuItem("HSO");
-  PopupMenu(ctx, 2, "Select output format: ", 100, 100);
+  PopupMenu(ctx, 2, "Select output format: ", Geometry::QuestionX, Geometry::QuestionY);
   bool chosen = ctx.menu.HasCursor();
   kind = chosen && ctx.menu.CursorText() == "HSO" ? FileKind::Hso : FileKind::Hsi;
   ctx.menu.FreeMenuItems();
@@ -33,7 +34,7 @@ bool AskOverwrite(Context& ctx) {
   ctx.menu.FreeMenuItems();
   ctx.menu.AddMenuItem("Yes");
   ctx.menu.AddMenuItem("No");
-  PopupMenu(ctx, 2, "File already exist, overwrite it ?", 100, 100);
+  PopupMenu(ctx, 2, "File already exist, overwrite it ?", Geometry::QuestionX, Geometry::QuestionY);
   bool yes = ctx.menu.HasCursor() && ctx.menu.CursorText() == "Yes";
   ctx.menu.FreeMenuItems();
   return yes;
@@ -55,8 +56,9 @@ MessageCode SaveFile(Context& ctx) {
   bool device = false;
   FileKind kind = FileKind::Hsi;
   for (;;) {
-    std::string entry = LineInput(ctx, g.FileDirectory + g.FileName, FileNamePrompt,
-                                  FileNameInputLength, FileNameInputX, FileNameInputY);
+    std::string entry =
+        LineInput(ctx, g.FileDirectory + g.FileName, FileNamePrompt, FileNameInputLength,
+                  Geometry::FileNameInputX, Geometry::FileNameInputY);
     NormaliseLine(entry);
     if (HasWildcard(entry)) return Msg::InvalidFileName;
     g.FileName = entry;

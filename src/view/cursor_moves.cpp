@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/conversions.h"
-#include "display/screen_frame.h"
+#include "display/status_fields.h"
 #include "view/view_loop.h"
 
 namespace tamrix {
@@ -93,11 +92,8 @@ void ClockStep(Context& ctx, bool up) {
   if (up && g.ClockIndex < ClockCount) ++g.ClockIndex;
   if (!up && g.ClockIndex > 1) --g.ClockIndex;
 
+  UpdateClockField(ctx);
   const std::int32_t c = g.Clock();
-  std::string period = std::to_string(c);
-  GroupDigits(period);
-  WriteText(ctx, 264, 276, std::string(14, '\xDB'), 0);
-  WriteText(ctx, 264, 276, period, g.Colours.AlertColour);
 
   g.CursorTime = g.CursorTime / c * c;
   AlignToPageWithoutData(ctx);

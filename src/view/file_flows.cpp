@@ -10,16 +10,11 @@
 namespace tamrix {
 namespace {
 
-// The loaded name is shown in these two colours in both schemes.
-constexpr int FileNameBackground = 3;
-constexpr int FileNameForeground = 4;
-
 // Runs Save and leaves its text on the message line.
 MessageCode SaveAndShow(Context& ctx) {
   const MessageCode code = SaveFile(ctx);
-  ClearMessageLine(ctx);
-  WriteText(ctx, 80, ctx.g.Layout.MessageLineY, ctx.g.Messages[static_cast<std::uint8_t>(code)],
-            ctx.g.Colours.MessageColour);
+  WriteMessageLine(ctx, ctx.g.Messages[static_cast<std::uint8_t>(code)],
+                   ctx.g.Colours.MessageColour);
   return code;
 }
 
@@ -33,7 +28,9 @@ PassOutcome LoadFlow(Context& ctx) {
   MessageCode code = LoadFile(ctx);
   if (code == Msg::Ok) {
     code = RefreshDiagram(ctx, true);
-    ShowFileNameIn(ctx, ctx.g.FileName, FileNameBackground, FileNameForeground);
+    // The loaded name shows in the colour scheme's colours in both schemes.
+    ShowFileNameIn(ctx, ctx.g.FileName, ColourSchemeColour.BarColour,
+                   ColourSchemeColour.AccentColour);
   } else if (code != Msg::CannotOpen && code != Msg::Aborted) {
     // A load that failed half way leaves nothing half loaded.
     ctx.store.FreePorts();

@@ -31,7 +31,7 @@ void DrawDialogFrame(Context& ctx, int x1, int y1, int x2, int y2) {
   s.SetWriteMode(WriteMode::Copy);
   s.SetColor(ctx.g.Colours.AlertColour);
   s.SetLineStyle(SolidPattern, 3);
-  s.SetFillStyle(FillKind::Solid, 0);
+  s.SetFillStyle(FillKind::Solid, Colour::Black);
   s.Bar3D(x1, y1, x2, y2, 0, false);
   s.SetLineStyle(SolidPattern, 1);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/screen_geometry.h"
 #include "platform/keyboard.h"
 #include "widgets/dialog_box.h"
 
@@ -62,7 +63,7 @@ class MenuBox {
   }
 
   void Blank(int x1, int y1, int x2, int y2) {
-    ctx_.screen.SetFillStyle(FillKind::Solid, 0);
+    ctx_.screen.SetFillStyle(FillKind::Solid, Colour::Black);
     ctx_.screen.Bar(x1, y1, x2, y2);
   }
 
@@ -143,7 +144,7 @@ std::string AskYesNo(Context& ctx, std::string_view question) {
   ctx.menu.FreeMenuItems();
   ctx.menu.AddMenuItem("Yes");
   ctx.menu.AddMenuItem("No");
-  PopupMenu(ctx, 2, question, 100, 100);
+  PopupMenu(ctx, 2, question, Geometry::QuestionX, Geometry::QuestionY);
   return ctx.menu.CursorText();
 }
 

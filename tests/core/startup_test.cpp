@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -67,79 +67,9 @@ TEST(SplitFileName, DirectoryAndName) {
   }
 }
 
-TEST(InitGlobals, InitialValues) {
-  testing::TestContext tc;
-  Context& ctx = tc.ctx;
-  GlobalState& g = ctx.g;
-  // Start from changed values so that every one must be set.
-  g.EditMode = g.Modified = g.OutOfMemory = g.GridChanged = g.ContinueAvailable = true;
-  g.RedrawFromSamples = g.FileNamedOnCommandLine = g.ResetSeen = true;
-  g.FileName = "X";
-  g.FileDirectory = "D";
-  g.EditRow = 3;
-  g.MaxTime = g.RelativeOrigin = g.CursorTime = g.PageNumber = g.PreviousTime = 5;
-  g.CursorStep = 4;
-  g.LastCursorStep = 4;
-  g.ClockIndex = 1;
-  g.LastMessage = "m";
-  g.PrintDevice = "p";
-  g.MaxPortNumber = 9;
-  g.Layout.DiagramBottom = 1;
-  g.Printer.PrnEscape = 0;
-  ctx.menu.AddMenuItem("item");
-  ctx.store.AddPort("00");
-
-  InitGlobals(ctx, CommandLine{});
-
-  EXPECT_FALSE(g.Monochrome);
-  EXPECT_FALSE(g.EditMode || g.Modified || g.OutOfMemory || g.GridChanged || g.ContinueAvailable ||
-               g.RedrawFromSamples || g.FileNamedOnCommandLine || g.ResetSeen);
-  EXPECT_EQ(g.FileName, "*.hs?");
-  EXPECT_EQ(g.FileDirectory, "");
-  EXPECT_EQ(g.EditRow, 16);
-  EXPECT_EQ(g.MaxTime, 0);
-  EXPECT_EQ(g.CursorStep, 0);
-  EXPECT_EQ(g.LastCursorStep, 0);
-  EXPECT_EQ(g.RelativeOrigin, 0);
-  EXPECT_EQ(g.CursorTime, 0);
-  EXPECT_EQ(g.PageNumber, 0);
-  EXPECT_EQ(g.PreviousTime, 0);
-  EXPECT_EQ(g.ClockIndex, 6);
-  EXPECT_EQ(g.Clock(), 50);
-  EXPECT_EQ(g.LastMessage, "");
-  EXPECT_EQ(g.PrintDevice, "");
-  EXPECT_EQ(g.MaxPortNumber, 3);
-  EXPECT_EQ(g.Printer.PrnEscape, 27);
-  EXPECT_EQ(g.Printer.PrnCancel, 24);
-  EXPECT_FALSE(ctx.menu.HasCursor());
-  EXPECT_EQ(ctx.store.CurrentPort(), nullptr);
-  EXPECT_EQ(ctx.store.CurrentEvent(), NoEvent);
-  EXPECT_EQ(ctx.store.CurrentMark(), -1);
-
-  EXPECT_EQ(tc.screen.GetPalette(3), 7);
-  EXPECT_EQ(tc.screen.GetPalette(8), 0);
-  RestorePalette(ctx);
-  EXPECT_EQ(tc.screen.GetPalette(3), 3);
-  EXPECT_EQ(tc.screen.GetPalette(8), 56);
-}
-
-TEST(InitGlobals, ScreenLayout) {
-  testing::TestContext tc;
-  tc.ctx.g.Layout = ScreenLayout{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  InitGlobals(tc.ctx, CommandLine{});
-  const ScreenLayout& l = tc.ctx.g.Layout;
-  const int values[] = {l.ScreenLeft,      l.ScreenTop,    l.ScreenRight, l.ScreenBottom,
-                        l.LineHeight,      l.DiagramLeft,  l.RowOrigin,   l.RowPitch,
-                        l.DiagramRight,    l.RowCount,     l.DiagramTop,  l.DiagramBottom,
-                        l.HighLevelHeight, l.StepsPerPage, l.TraceLeft,   l.PanelTop,
-                        l.MessageLineY};
-  const int expected[] = {0, 0, 639, 349, 12, 10, 16, 14, 629, 16, 16, 260, 7, 250, 90, 261, 264};
-  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(values[i], expected[i]) << i;
-}
-
 TEST(InitGlobals, ColourSchemes) {
   for (const bool monochrome : {false, true}) {
-    testing::TestContext tc;
+    testing::TestRig tc;
     InitGlobals(tc.ctx, CommandLine{monochrome, ""});
     const ColourScheme& c = tc.ctx.g.Colours;
     const int roles[] = {c.DiagramColour, c.BarColour,   c.AccentColour,  c.GridColour,
@@ -157,7 +87,7 @@ TEST(InitGlobals, ColourSchemes) {
 }
 
 TEST(MessageTable, TextsByCode) {
-  testing::TestContext tc;
+  testing::TestRig tc;
   InitGlobals(tc.ctx, CommandLine{});
   const MessageTable& m = tc.ctx.g.Messages;
   EXPECT_EQ(m[5], "Error 5");

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "display/diagram.h"
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
 
-using testing::TestContext;
+using testing::TestRig;
 
 struct Walked {
   DiagramTables tables;
@@ -107,7 +107,7 @@ TEST(DiagramSamplingTest, SeekingGivesTheTablesOfTheFullWalk) {
   std::mt19937 random(20240611);
   int compared = 0;
   for (int trial = 0; trial < 400; ++trial) {
-    TestContext tc;
+    TestRig tc;
     Context& ctx = tc.ctx;
     const int events = 1 + static_cast<int>(random() % 600);
     const std::int32_t span = 100 + static_cast<std::int32_t>(random() % 200000);
@@ -237,7 +237,7 @@ TEST_P(SamplingScenarioTest, LookupsGiveTheTablesOfTheFullWalk) {
   std::mt19937 random(8051u + static_cast<unsigned>(scenario.maxEvents));
   int shown = 0;
   for (int trial = 0; trial < 120; ++trial) {
-    TestContext tc;
+    TestRig tc;
     Context& ctx = tc.ctx;
     const std::int32_t span =
         100 + static_cast<std::int32_t>(random() % static_cast<unsigned>(scenario.maxSpan));

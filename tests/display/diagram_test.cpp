@@ -7,7 +7,8 @@
 
 #include "display/screen_frame.h"
 #include "display/screen_probe.h"
-#include "support/test_context.h"
+#include "display/status_fields.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -16,7 +17,7 @@ using testing::Append;
 using testing::ColoursIn;
 using testing::CountColour;
 using testing::ShowsText;
-using testing::TestContext;
+using testing::TestRig;
 
 constexpr int White = 15;
 constexpr int CursorColour = 10;
@@ -65,7 +66,7 @@ class DiagramTest : public ::testing::Test {
     return FieldShows(208, 312, 232, text, tc.ctx.g.Colours.ValueColour);
   }
 
-  TestContext tc;
+  TestRig tc;
 };
 
 TEST_F(DiagramTest, CursorBetweenGridPointsStandsOnTheLaterOne) {

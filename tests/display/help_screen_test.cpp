@@ -9,7 +9,7 @@
 #include "display/help_texts.h"
 #include "display/screen_frame.h"
 #include "display/screen_probe.h"
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using testing::Append;
 using testing::ColoursIn;
 using testing::ShowsText;
-using testing::TestContext;
+using testing::TestRig;
 
 constexpr int White = 15;
 constexpr int Red = 4;
@@ -49,7 +49,7 @@ struct HelpCase {
 class HelpScreenTest : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpScreenTest, DrawsTheTableOfTheModeInTheSchemeColours) {
-  TestContext tc;
+  TestRig tc;
   tc.ctx.g.Monochrome = GetParam().monochrome;
   tc.ctx.g.Colours = GetParam().monochrome ? ColourSchemeMonochrome : ColourSchemeColour;
   tc.ctx.g.EditMode = GetParam().editMode;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, HelpScreenTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(HelpScreenTest, LastViewLineStandsAtY312FromX40) {
-  TestContext tc;
+  TestRig tc;
   DrawHelpScreen(tc.ctx);
   EXPECT_TRUE(ShowsText(
       tc.screen, 32, 312, 40 + 65 * 8 + 7,
@@ -107,7 +107,7 @@ class ShowHelpTest : public ::testing::Test {
     RefreshDiagram(ctx, true);
     ShowFileName(ctx, ctx.g.FileName);
   }
-  TestContext tc;
+  TestRig tc;
 };
 
 TEST_F(ShowHelpTest, ScreenComesBackFromTheKeptTables) {
@@ -166,7 +166,7 @@ TEST_F(ShowHelpTest, CloseRequestJustClosesTheHelp) {
 }
 
 TEST(ShowHelpEmptyTest, NothingLoadedReportsNoData) {
-  TestContext tc("{Esc}");
+  TestRig tc("{Esc}");
   DrawScreenFrame(tc.ctx);
   DrawDiagramBackground(tc.ctx);
   const std::vector<int> before = Pixels(tc.screen);

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "display/screen_probe.h"
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
 
 using testing::ColoursIn;
 using testing::ShowsText;
-using testing::TestContext;
+using testing::TestRig;
 
 constexpr int White = 15;
 
@@ -29,7 +29,7 @@ class FrameTest : public ::testing::TestWithParam<Scheme> {
     tc.ctx.g.Colours = GetParam().colours;
   }
   const ColourScheme& colours() const { return tc.ctx.g.Colours; }
-  TestContext tc;
+  TestRig tc;
 };
 
 TEST_P(FrameTest, BoxesHaveThreePixelWhiteOutlinesAndTheirFills) {
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, FrameTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MenuTextTest, MaskLeavesItsCapitalsVisible) {
-  TestContext tc;
+  TestRig tc;
   DrawScreenFrame(tc.ctx);
   const ColourScheme& c = tc.ctx.g.Colours;
   DrawMenuText(tc.ctx, "\xDB\xDB\xDB\xDB");
@@ -174,7 +174,7 @@ TEST(MenuTextTest, MaskLeavesItsCapitalsVisible) {
 }
 
 TEST(MessageLineTest, MessageIsCutKeptAndDrawnOverACleanLine) {
-  TestContext tc;
+  TestRig tc;
   DrawScreenFrame(tc.ctx);
   ShowMessage(tc.ctx, std::string(70, 'W'));
   const std::string text = std::string(68, 'A') + "BC";
@@ -191,7 +191,7 @@ TEST(MessageLineTest, MessageIsCutKeptAndDrawnOverACleanLine) {
 }
 
 TEST(MessageLineTest, WriteTextDoesNotBecomeTheLastMessage) {
-  TestContext tc;
+  TestRig tc;
   DrawScreenFrame(tc.ctx);
   ShowMessage(tc.ctx, "O.K.");
   WriteText(tc.ctx, 200, 264, "123", 12);
@@ -208,7 +208,7 @@ struct RemarkCase {
 class RemarkTest : public ::testing::TestWithParam<RemarkCase> {};
 
 TEST_P(RemarkTest, CombinesTheRemarksOfBothPorts) {
-  TestContext tc;
+  TestRig tc;
   DrawScreenFrame(tc.ctx);
   ShowMessage(tc.ctx, "Data not found");
   tc.ctx.g.RemarkShown = true;

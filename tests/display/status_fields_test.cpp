@@ -1,17 +1,19 @@
+#include "display/status_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "display/screen_frame.h"
 #include "display/screen_probe.h"
-#include "support/test_context.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
 
 using testing::ColoursIn;
 using testing::ShowsText;
-using testing::TestContext;
+using testing::TestRig;
 
 struct Rect {
   int x1, y1, x2, y2;
@@ -28,7 +30,7 @@ class StatusFieldsTest : public ::testing::Test {
  protected:
   StatusFieldsTest() { DrawScreenFrame(tc.ctx); }
   int value() const { return tc.ctx.g.Colours.ValueColour; }
-  TestContext tc;
+  TestRig tc;
 };
 
 TEST_F(StatusFieldsTest, OnePortLeavesTheSecondColumnEmpty) {
@@ -114,7 +116,7 @@ TEST(MemoryFieldTest, ShowsTheFreeBlockLessTheReserve) {
   };
   for (const Case& c :
        {Case{10000, "0"}, Case{10001, "1"}, Case{9000, "0"}, Case{DefaultHeapSize, "536860912"}}) {
-    TestContext tc("", c.heap);
+    TestRig tc("", {.heapSize = c.heap});
     DrawScreenFrame(tc.ctx);
     UpdateMemoryField(tc.ctx);
     EXPECT_TRUE(ShowsText(tc.screen, 496, 288, 576, c.shown, tc.ctx.g.Colours.ValueColour, 0))
@@ -140,7 +142,7 @@ TEST_F(StatusFieldsTest, ClearValueFieldsKeepsClockMemoryAndLabels) {
   UpdatePortFields(tc.ctx, 255, 255);
   ClearValueFields(tc.ctx);
 
-  TestContext fresh;
+  TestRig fresh;
   fresh.ctx.store.AddPort("00");
   fresh.ctx.store.AddPort("01");
   DrawScreenFrame(fresh.ctx);

@@ -13,7 +13,7 @@ namespace {
 const std::string Examples = std::string(TAMRIX_SOURCE_DIR) + "/examples/";
 
 TEST(Examples, DemoHsoHoldsTwoRuns) {
-  KeyContext k;  // a broken line would ask for a key, and there is none
+  TestRig k;  // a broken line would ask for a key, and there is none
   auto first = k.ctx.files.OpenText(Examples + "DEMO.HSO");
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, *first, FileKind::Hso, false), Msg::Ok);
@@ -34,7 +34,7 @@ TEST(Examples, DemoHsoHoldsTwoRuns) {
 }
 
 TEST(Examples, DemoHsiLoadsWhole) {
-  KeyContext k;
+  TestRig k;
   auto input = k.ctx.files.OpenText(Examples + "DEMO.HSI");
   ASSERT_NE(input, nullptr);
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, *input, FileKind::Hsi, false), Msg::Ok);

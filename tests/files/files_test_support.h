@@ -1,6 +1,5 @@
-// Helpers of the file subsystem's tests: in-memory text files, a keyboard
-// that looks at the screen when it is asked for a key, a file system that
-// fails on request, and a short text form of the store.
+// Helpers of the file subsystem's tests: in-memory text files and a short
+// text form of the store; the context is the tests' rig (support/test_rig.h).
 #pragma once
 
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "platform/surface.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 
@@ -67,131 +67,6 @@ class MemoryOutput : public TextOutput {
   int failAtLine = 0;
   bool failCommit = false;
   bool committed = false;
-};
-
-// Keys from a list; when it runs out, `fallback` is typed for ever. Before
-// every key `onRead` may look at the screen.
-class ScriptedKeys : public Keyboard {
- public:
-  struct Press {
-    int code;
-    bool extended = false;
-  };
-  explicit ScriptedKeys(std::vector<Press> keys = {}, int fallback = -1)
-      : keys_(std::move(keys)), fallback_(fallback) {}
-  int ReadKey() override {
-    if (onRead) onRead();
-    ++reads;
-    if (next_ >= keys_.size()) {
-      if (fallback_ == -1) throw ScriptExhausted();
-      return fallback_;
-    }
-    const Press& press = keys_[next_++];
-    if (press.extended) {
-      pendingExtended_ = press.code;
-      return 0;
-    }
-    return press.code;
-  }
-  int ReadNext() override {
-    int code = pendingExtended_;
-    pendingExtended_ = -1;
-    return code;
-  }
-  int PollKey() override { return KeyNone; }
-  std::function<void()> onRead;
-  int reads = 0;
-
- private:
-  std::vector<Press> keys_;
-  std::size_t next_ = 0;
-  int fallback_;
-  int pendingExtended_ = -1;
-};
-
-// Passes everything to another file system, but the text outputs it makes
-// fail as told (a full disk, a device that goes away).
-class FailingFileSystem : public FileSystem {
- public:
-  explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
-  std::unique_ptr<TextInput> OpenText(std::string_view name) override {
-    return inner_.OpenText(name);
-  }
-  std::unique_ptr<TextOutput> CreateText(std::string_view name) override {
-    if (failCreate) return nullptr;
-    auto output = inner_.CreateText(name);
-    if (!output) return nullptr;
-    return std::make_unique<Failing>(std::move(output), failAtLine, failCommit);
-  }
-  std::unique_ptr<ByteOutput> CreateBytes(std::string_view name) override {
-    return inner_.CreateBytes(name);
-  }
-  bool FileExists(std::string_view name) override { return inner_.FileExists(name); }
-  int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
-    return inner_.FindFiles(pattern, names);
-  }
-  bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
-  bool PrinterReady() override { return inner_.PrinterReady(); }
-
-  bool failCreate = false;
-  int failAtLine = 0;  // 0: no line fails
-  bool failCommit = false;
-
- private:
-  class Failing : public TextOutput {
-   public:
-    Failing(std::unique_ptr<TextOutput> inner, int failAtLine, bool failCommit)
-        : inner_(std::move(inner)), failAtLine_(failAtLine), failCommit_(failCommit) {}
-    bool WriteLine(std::string_view line) override {
-      if (failAtLine_ > 0 && ++written_ == failAtLine_) return false;
-      return inner_->WriteLine(line);
-    }
-    bool Commit() override { return !failCommit_ && inner_->Commit(); }
-
-   private:
-    std::unique_ptr<TextOutput> inner_;
-    int failAtLine_;
-    bool failCommit_;
-    int written_ = 0;
-  };
-  FileSystem& inner_;
-};
-
-using Presses = std::vector<ScriptedKeys::Press>;
-
-// The keys of a key script ("{Enter}", "{Down}", ...), for ScriptedKeys.
-inline Presses Keys(std::string_view script) {
-  std::string error;
-  auto parsed = ParseKeyScript(script, error);
-  if (!parsed) throw std::invalid_argument("bad key script: " + error);
-  Presses presses;
-  for (const ScriptItem& item : parsed->items) {
-    if (item.kind == ScriptItem::Kind::Key) presses.push_back({item.code, item.extended});
-  }
-  return presses;
-}
-
-// A context over the host file system (or over a failing one in front of
-// it) with keys of our own.
-struct KeyContext {
-  explicit KeyContext(Presses keys = {}, int fallback = -1,
-                      std::uint64_t heapSize = DefaultHeapSize,
-                      DeviceMap devices = DefaultDevices(), bool failingFiles = false)
-      : keyboard(std::move(keys), fallback),
-        host(MakeHostFileSystem(std::move(devices))),
-        failing(*host),
-        heap(heapSize),
-        ctx(Platform{screen, keyboard, display,
-                     failingFiles ? static_cast<FileSystem&>(failing) : *host, heap}) {
-    FillMessageTable(ctx.g.Messages);
-  }
-  Surface screen;
-  ScriptedKeys keyboard;
-  HeadlessDisplay display;
-  std::unique_ptr<FileSystem> host;
-  FailingFileSystem failing;
-  Heap heap;
-  Context ctx;
 };
 
 // "time port value remark" for every event, "|" between them; the remark

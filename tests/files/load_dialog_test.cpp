@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 class LoadDialog : public ::testing::Test {
  protected:
-  KeyContext& Start(std::string_view keys, std::uint64_t heap = DefaultHeapSize) {
-    k = std::make_unique<KeyContext>(Keys(keys), -1, heap);
+  TestRig& Start(std::string_view keys, std::uint64_t heap = DefaultHeapSize) {
+    k = std::make_unique<TestRig>(keys, RigOptions{.heapSize = heap});
     return *k;
   }
   MessageCode Load() { return LoadFile(k->ctx); }
@@ -37,7 +37,7 @@ class LoadDialog : public ::testing::Test {
   }
 
   WorkDirectory dir;
-  std::unique_ptr<KeyContext> k;
+  std::unique_ptr<TestRig> k;
 };
 
 TEST_F(LoadDialog, FirstLoadListsTheHsFilesAndOpensTheChosenOne) {

@@ -29,7 +29,7 @@ bool SameMessageLine(const Surface& screen, const Surface& expected) {
 }
 
 TEST(ReaderReport, ShowsRuleLineNumberAndAsMuchOfTheLineAsFits68Characters) {
-  KeyContext k(Presses{{' '}});
+  TestRig k(" ");
   std::vector<std::string> lines;
   for (int i = 1; i <= 11; ++i)
     lines.push_back(std::to_string(i * 10) + " P1 " + std::to_string(i));
@@ -58,20 +58,24 @@ TEST(ReaderReport, ShowsRuleLineNumberAndAsMuchOfTheLineAsFits68Characters) {
 
 class ReaderAnswer : public ::testing::Test {
  protected:
-  void Load(std::vector<ScriptedKeys::Press> keys) {
-    k = std::make_unique<KeyContext>(std::move(keys));
+  // The answer to the report of the broken line: a key script, or a close
+  // request.
+  void Load(KeyScript answer, bool close = false) {
+    k = std::make_unique<TestRig>();
+    k->keyboard.SetScript(std::move(answer));
+    if (close) k->keyboard.RequestClose();
     k->ctx.g.ClockIndex = 9;
     k->ctx.g.CursorTime = 777;
     k->ctx.g.RelativeOrigin = 55;
     MemoryInput input({"100 P1 00", "bad", "99000000 P1 01"});
     code = ReadHsFileOnScreen(k->ctx, input, FileKind::Hsi, false);
   }
-  std::unique_ptr<KeyContext> k;
+  std::unique_ptr<TestRig> k;
   MessageCode code = -1;
 };
 
 TEST_F(ReaderAnswer, EscStopsKeepsTheDataAndTheClock) {
-  Load({{27}});
+  Load(ScriptOrThrow("{Esc}"));
   EXPECT_EQ(code, Msg::Ok);
   EXPECT_EQ(EventsText(k->ctx.store), "0 01 FF INIT|100 01 00 -");
   EXPECT_EQ(k->ctx.g.ClockIndex, 9);
@@ -83,14 +87,14 @@ TEST_F(ReaderAnswer, EscStopsKeepsTheDataAndTheClock) {
 }
 
 TEST_F(ReaderAnswer, CloseRequestStopsLikeEsc) {
-  Load({{KeyCloseRequest}});
+  Load(KeyScript{}, true);
   EXPECT_EQ(code, Msg::Ok);
   EXPECT_EQ(EventsText(k->ctx.store), "0 01 FF INIT|100 01 00 -");
   EXPECT_EQ(k->ctx.g.ClockIndex, 9);
 }
 
 TEST_F(ReaderAnswer, AnExtendedKeyWithCode27SkipsTheLine) {
-  Load({{27, true}});
+  Load(ExtendedKeyScript(27));
   EXPECT_EQ(EventsText(k->ctx.store), "0 01 FF INIT|100 01 00 -|99000000 01 01 -");
   EXPECT_EQ(k->ctx.g.ClockIndex, 18);
 }
@@ -102,7 +106,7 @@ TEST(ReaderFinish, ChoosesTheSmallestClockThatShowsAllOnOnePage) {
   };
   for (Case c : {Case{0, 1}, Case{250, 1}, Case{251, 2}, Case{12500, 6}, Case{12501, 7},
                  Case{99000000, 18}}) {
-    KeyContext k;
+    TestRig k;
     MemoryInput input({std::to_string(c.lastTime) + " P1 00"});
     ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
     EXPECT_EQ(k.ctx.g.ClockIndex, c.clockIndex) << c.lastTime;
@@ -111,7 +115,7 @@ TEST(ReaderFinish, ChoosesTheSmallestClockThatShowsAllOnOnePage) {
 }
 
 TEST(ReaderFinish, CommentOnlyFileLeavesMaxTimeAndEmptiesTheStore) {
-  KeyContext k;
+  TestRig k;
   k.ctx.store.AddPort("02");
   k.ctx.store.AddMark(5);
   k.ctx.g.MaxTime = 1234;
@@ -127,7 +131,7 @@ TEST(ReaderFinish, CommentOnlyFileLeavesMaxTimeAndEmptiesTheStore) {
 }
 
 TEST(ReaderFinish, LeavesThePortCursorOnTheFirstPort) {
-  KeyContext k;
+  TestRig k;
   MemoryInput input({"10 P2 00", "20 P1 00", "30 P3 00"});
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::Ok);
   ASSERT_NE(k.ctx.store.CurrentPort(), nullptr);
@@ -135,27 +139,28 @@ TEST(ReaderFinish, LeavesThePortCursorOnTheFirstPort) {
 }
 
 TEST(ReaderFailure, ReadErrorGives129) {
-  KeyContext k;
+  TestRig k;
   MemoryInput input({"10 P1 00", "20 P1 01", "30 P1 02"}, 2);
   EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::ReadWriteError);
 }
 
 TEST(ReaderFailure, NoMemoryForAPortGives135AndClearsTheFlag) {
-  KeyContext k({}, -1, MemoryReserve + PortRecordSize - 1);
+  TestRig k("", {.heapSize = MemoryReserve + PortRecordSize - 1});
   MemoryInput input({"10 P1 00"});
   EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryPort);
   EXPECT_FALSE(k.ctx.g.OutOfMemory);
 }
 
 TEST(ReaderFailure, NoMemoryForAnEventGives136AndClearsTheFlag) {
-  KeyContext k({}, -1, PortRecordSize + EventRecordSize + MemoryReserve + EventRecordSize - 1);
+  TestRig k("",
+            {.heapSize = PortRecordSize + EventRecordSize + MemoryReserve + EventRecordSize - 1});
   MemoryInput input({"10 P1 00"});
   EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hsi, false), Msg::NoMemoryData);
   EXPECT_FALSE(k.ctx.g.OutOfMemory);
 }
 
 TEST(ReaderFailure, ARefusedInterruptMarkIsReportedByTheNextPortLookup) {
-  KeyContext k({}, -1, MemoryReserve + InterruptMarkSize - 1);
+  TestRig k("", {.heapSize = MemoryReserve + InterruptMarkSize - 1});
   MemoryInput input({"00,000 100.0 INTERRUPT", "00,000 200.0 P1 00"});
   EXPECT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::NoMemoryPort);
   EXPECT_EQ(k.ctx.store.MarkCount(), 0);
@@ -177,13 +182,9 @@ class EagerDisplay : public Display {
 };
 
 TEST(ReaderProgress, AsksForFramesRarelyAndLeavesTheLastLineNumber) {
-  Surface screen;
-  ScriptedKeys keys;
   EagerDisplay display;
-  auto files = MakeHostFileSystem();
-  Heap heap;
-  Context ctx(Platform{screen, keys, display, *files, heap});
-  FillMessageTable(ctx.g.Messages);
+  TestRig rig("", {.display = &display});
+  Context& ctx = rig.ctx;
   std::vector<std::string> lines;
   const int count = 40000;  // beyond a 16-bit line counter
   for (int i = 0; i < count; ++i) lines.push_back(std::to_string(i) + " P1 " + (i % 2 ? "1" : "0"));
@@ -198,7 +199,7 @@ TEST(ReaderProgress, AsksForFramesRarelyAndLeavesTheLastLineNumber) {
   Surface expected;
   expected.SetColor(ctx.g.Colours.MessageColour);
   expected.OutTextXY(80, 264, std::to_string(count));
-  EXPECT_TRUE(SameMessageLine(screen, expected));
+  EXPECT_TRUE(SameMessageLine(rig.screen, expected));
   EXPECT_EQ(ctx.g.LastMessage, "");  // progress is not a message
 }
 
@@ -212,7 +213,7 @@ class ReaderFromDisk : public ::testing::Test {
     return ReadHsFileOnScreen(k.ctx, *input, kind, false);
   }
   WorkDirectory dir;
-  KeyContext k{{}, ' '};  // every broken line is skipped
+  TestRig k{"", {.fallbackKey = ' '}};  // every broken line is skipped
 };
 
 TEST_F(ReaderFromDisk, CrLfLinesWithoutFinalLineEnd) {
@@ -252,7 +253,7 @@ TEST_F(ReaderFromDisk, RandomAndBinaryBytesEndInAnOrdinaryFinish) {
     int size = 2000 + round * 100;
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
     if (round % 2) bytes.insert(bytes.begin() + 10, 200, '\0');
-    KeyContext fresh({}, ' ');
+    TestRig fresh("", {.fallbackKey = ' '});
     WriteFileBytes(dir.Path() / "RANDOM.HSO", bytes);
     auto input = fresh.ctx.files.OpenText((dir.Path() / "RANDOM.HSO").string());
     ASSERT_NE(input, nullptr);

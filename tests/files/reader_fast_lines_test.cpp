@@ -27,7 +27,7 @@ struct ReadRecord {
   std::vector<std::string> reports;  // the message and the pixels of its line
 };
 
-std::uint64_t MessageLinePixels(const KeyContext& k) {
+std::uint64_t MessageLinePixels(const TestRig& k) {
   std::uint64_t hash = 14695981039346656037ull;
   const int top = k.ctx.g.Layout.MessageLineY;
   for (int y = top; y < top + 8; ++y) {
@@ -37,13 +37,13 @@ std::uint64_t MessageLinePixels(const KeyContext& k) {
   return hash;
 }
 
-std::string StateText(KeyContext& k, MessageCode code) {
+std::string StateText(TestRig& k, MessageCode code) {
   return ReaderStateText(k.ctx.g, k.ctx.store, k.heap, code);
 }
 
 // Reads the lines as one file into `k`, and, when the read ended at a
 // reset line, the rest of them as "Continue" does.
-ReadRecord ReadFile(KeyContext& k, FileKind kind, const std::vector<std::string>& lines, bool fast,
+ReadRecord ReadFile(TestRig& k, FileKind kind, const std::vector<std::string>& lines, bool fast,
                     std::int64_t& fastLines) {
   ReadRecord record;
   k.keyboard.onRead = [&] {
@@ -76,9 +76,10 @@ std::string Listing(const std::vector<std::string>& lines) {
 // Two contexts alike in all but the way lines are read.
 struct Pair {
   Pair(int fallbackKey, std::uint64_t heapSize)
-      : fast({}, fallbackKey, heapSize), normalised({}, fallbackKey, heapSize) {}
-  KeyContext fast;
-  KeyContext normalised;
+      : fast("", {.heapSize = heapSize, .fallbackKey = fallbackKey}),
+        normalised("", {.heapSize = heapSize, .fallbackKey = fallbackKey}) {}
+  TestRig fast;
+  TestRig normalised;
 };
 
 void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerFile) {

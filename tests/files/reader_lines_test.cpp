@@ -26,7 +26,7 @@ struct Outcome {
   std::vector<std::string> reports;
 };
 
-Outcome ReadLines(KeyContext& k, FileKind kind, const std::vector<std::string>& lines) {
+Outcome ReadLines(TestRig& k, FileKind kind, const std::vector<std::string>& lines) {
   Outcome outcome;
   k.keyboard.onRead = [&] { outcome.reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input(lines);
@@ -39,7 +39,7 @@ class ReaderLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ReaderLines, StoresWhatTheLineMeansOrReportsItsRule) {
   const LineCase& c = GetParam();
-  KeyContext k({}, ' ');  // every report is answered by skipping the line
+  TestRig k("", {.fallbackKey = ' '});  // every report is answered by skipping the line
   Outcome outcome = ReadLines(k, c.kind, c.lines);
   EXPECT_EQ(outcome.code, Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), c.events);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(ReaderBlocks, ResetEndsTheBlockAndOffersContinue) {
-  KeyContext k;
+  TestRig k;
   MemoryInput input({"00,000 100.0 P1 00", "00,000 200.0 RESET", "00,000 300.0 P1 01"});
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), "0 01 FF INIT|100 01 00 -|200 01 FF Program RESET");
@@ -198,7 +198,7 @@ TEST(ReaderBlocks, ResetEndsTheBlockAndOffersContinue) {
 }
 
 TEST(ReaderBlocks, ContinuePassesOverTheLinesReadAndCountsFromTheStart) {
-  KeyContext k({}, ' ');
+  TestRig k("", {.fallbackKey = ' '});
   std::vector<std::string> file = {"00,000 100.0 P1 00", "00,000 200.0 RESET", "00,000 300.0 P2 01",
                                    "bad line", "00,000 400.0 P2 02"};
   MemoryInput first(file);
@@ -215,7 +215,7 @@ TEST(ReaderBlocks, ContinuePassesOverTheLinesReadAndCountsFromTheStart) {
 }
 
 TEST(ReaderBlocks, EarlierResetIsReportedAndStillEndsTheBlock) {
-  KeyContext k({}, ' ');
+  TestRig k("", {.fallbackKey = ' '});
   std::vector<std::string> reports;
   k.keyboard.onRead = [&] { reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input({"00,000 200.0 P1 00", "00,000 100.0 RESET", "00,000 300.0 P1 01"});
@@ -227,7 +227,7 @@ TEST(ReaderBlocks, EarlierResetIsReportedAndStillEndsTheBlock) {
 }
 
 TEST(ReaderBlocks, SkippedResetAsLastLineStillOffersContinue) {
-  KeyContext k;
+  TestRig k;
   MemoryInput input({"; run 2", "00,000 100.0 RESET"});
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, FileKind::Hso, false), Msg::Ok);
   EXPECT_EQ(EventsText(k.ctx.store), "");

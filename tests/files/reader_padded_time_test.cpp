@@ -24,7 +24,7 @@ class PaddedTimeColumn : public ::testing::TestWithParam<PaddedCase> {};
 
 TEST_P(PaddedTimeColumn, KeepsTheDigitsInTheirPlaces) {
   const PaddedCase& c = GetParam();
-  KeyContext k({}, ' ');  // a report is answered by skipping the line
+  TestRig k("", {.fallbackKey = ' '});  // a report is answered by skipping the line
   std::vector<std::string> reports;
   k.keyboard.onRead = [&] { reports.push_back(k.ctx.g.LastMessage); };
   MemoryInput input(c.lines);

@@ -20,10 +20,10 @@ const std::string DataHso = "00,000 010.0\tP01\t00\r\n00,000 020.0\tP01.0\t1\t;G
 class SaveDialog : public ::testing::Test {
  protected:
   // A context whose store holds two events and is modified.
-  KeyContext& Start(std::string_view keys, std::string fileName = "*.hs?",
-                    DeviceMap devices = DefaultDevices(), bool failingFiles = false) {
-    k = std::make_unique<KeyContext>(Keys(keys), -1, DefaultHeapSize, std::move(devices),
-                                     failingFiles);
+  TestRig& Start(std::string_view keys, std::string fileName = "*.hs?",
+                 DeviceMap devices = DefaultDevices(), bool failingFiles = false) {
+    k = std::make_unique<TestRig>(
+        keys, RigOptions{.devices = std::move(devices), .failingFiles = failingFiles});
     MemoryInput input({"10 P1 00", "20 P1.0 1 ;GO"});
     EXPECT_EQ(ReadHsFileOnScreen(k->ctx, input, FileKind::Hsi, false), Msg::Ok);
     k->ctx.g.Modified = true;
@@ -37,7 +37,7 @@ class SaveDialog : public ::testing::Test {
   bool Exists(const std::string& name) { return fs::exists(dir.Path() / name); }
 
   WorkDirectory dir;
-  std::unique_ptr<KeyContext> k;
+  std::unique_ptr<TestRig> k;
 };
 
 TEST_F(SaveDialog, ProposesNonameHsiWhenNoFileIsNamed) {

@@ -13,19 +13,19 @@
 namespace tamrix::testing {
 namespace {
 
-void Read(KeyContext& k, FileKind kind, const std::vector<std::string>& lines) {
+void Read(TestRig& k, FileKind kind, const std::vector<std::string>& lines) {
   MemoryInput input(lines);
   ASSERT_EQ(ReadHsFileOnScreen(k.ctx, input, kind, false), Msg::Ok);
 }
 
-std::string Write(KeyContext& k, FileKind kind) {
+std::string Write(TestRig& k, FileKind kind) {
   MemoryOutput output;
   EXPECT_TRUE(WriteHsFile(k.ctx.store, output, kind));
   return output.Bytes();
 }
 
 TEST(Writer, HsiExampleComesBackByteForByte) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hsi,
        {"0 P01 A5", "1500 P01.2 0 ;START", "2000 P02 00", ";@P01 MOTOR", ";@P01.2 LED"});
   EXPECT_EQ(Write(k, FileKind::Hsi),
@@ -37,7 +37,7 @@ TEST(Writer, HsiExampleComesBackByteForByte) {
 }
 
 TEST(Writer, HsoExampleFirstDataBlock) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hso,
        {"00,000 250.0 P01 3C ;GO", "00,000 250.0 INTERRUPT", "00,001 000.0 P01.7 1",
         "00,001 200.0 SI 55", "00,002 000.0 RESET", "00,002 500.0 P01 00"});
@@ -58,7 +58,7 @@ TEST(Writer, HsoExampleFirstDataBlock) {
 }
 
 TEST(Writer, OneChangedBitIsAPinLineOtherwiseAPortLine) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hsi, {"10 P1 FE", "20 P1 01", "30 P1 00", "40 P1 00 ;SAME", "50 P1 FF"});
   // 40 changes nothing and is compacted away before anything is written.
   EXPECT_EQ(Write(k, FileKind::Hsi),
@@ -69,7 +69,7 @@ TEST(Writer, OneChangedBitIsAPinLineOtherwiseAPortLine) {
 }
 
 TEST(Writer, HsoTimeColumnHasLeadingZerosAndSeparators) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hsi, {"7 P2 00", "12345 P2 01", "99000000 P2 02"});
   EXPECT_EQ(Write(k, FileKind::Hso),
             "00,000 007.0\tP02\t00\r\n"
@@ -78,7 +78,7 @@ TEST(Writer, HsoTimeColumnHasLeadingZerosAndSeparators) {
 }
 
 TEST(Writer, InterruptsOnlyInHsoAndEventsBeforeMarksOfTheSameTime) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hso,
        {"00,000 000.0 INTERRUPT", "00,000 100.0 P1 00", "00,000 100.0 INTERRUPT",
         "00,000 150.0 INTERRUPT", "00,000 200.0 P1 01", "00,000 900.0 INTERRUPT"});
@@ -95,7 +95,7 @@ TEST(Writer, InterruptsOnlyInHsoAndEventsBeforeMarksOfTheSameTime) {
 }
 
 TEST(Writer, InitEventsAndTheEndOfDataMarkAreNotWritten) {
-  KeyContext k;
+  TestRig k;
   Store& store = k.ctx.store;
   store.AddPort("03");
   store.AddPort("01");
@@ -108,12 +108,12 @@ TEST(Writer, InitEventsAndTheEndOfDataMarkAreNotWritten) {
 }
 
 TEST(Writer, EmptyStoreGivesAnEmptyFile) {
-  KeyContext k;
+  TestRig k;
   EXPECT_EQ(Write(k, FileKind::Hso), "");
 }
 
 TEST(Writer, StopsAtTheFirstLineThatCannotBeWritten) {
-  KeyContext k;
+  TestRig k;
   Read(k, FileKind::Hsi, {"10 P1 00", "20 P1 01", "30 P1 02", ";@P1 MOTOR"});
   for (int failing = 1; failing <= 4; ++failing) {
     MemoryOutput output;
@@ -146,7 +146,7 @@ TEST(Writer, RoundTripsOfGeneratedFiles) {
     ASSERT_TRUE(gen::GenerateHsFile(path, options).ok);
     FileKind kind = hso ? FileKind::Hso : FileKind::Hsi;
 
-    KeyContext first;
+    TestRig first;
     auto input = first.ctx.files.OpenText(path);
     ASSERT_NE(input, nullptr);
     ASSERT_EQ(ReadHsFileOnScreen(first.ctx, *input, kind, false), Msg::Ok);
@@ -154,13 +154,13 @@ TEST(Writer, RoundTripsOfGeneratedFiles) {
     EXPECT_EQ(first.ctx.store.MarkCount() > 0, hso);
     std::string once = Write(first, kind);
 
-    KeyContext second;
+    TestRig second;
     Read(second, kind, SplitLines(once));
     EXPECT_EQ(EventsText(second.ctx.store), EventsText(first.ctx.store));
     EXPECT_EQ(MarksText(second.ctx.store), MarksText(first.ctx.store));
     std::string twice = Write(second, kind);
 
-    KeyContext third;
+    TestRig third;
     Read(third, kind, SplitLines(twice));
     EXPECT_EQ(EventsText(third.ctx.store), EventsText(first.ctx.store));
     EXPECT_EQ(PortsText(third.ctx.store), PortsText(second.ctx.store));

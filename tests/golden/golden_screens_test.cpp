@@ -28,6 +28,10 @@ struct GoldenScreen {
 };
 
 const GoldenScreen Screens[] = {
+    // The start without a file: the initial values as they show (clock 50 us,
+    // no data, the bar's palette), and the first proposal of the Load prompt.
+    {"start_without_file", "", {}},
+    {"load_pattern_prompt", "l", {}},
     {"load_prompt", "", {"DEMO.HSO"}},
     {"demo_loaded", "{Enter}", {"DEMO.HSO"}},
     {"help_colour", "{Enter}h", {"DEMO.HSO"}},

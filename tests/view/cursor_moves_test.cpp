@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
+#include "support/test_rig.h"
 #include "view/view_loop.h"
-#include "view/view_rig.h"
 
 namespace tamrix {
 namespace {
 
 using testing::ClockField;
 using testing::ClockShowing;
-using testing::ViewRig;
+using testing::TestRig;
 
 constexpr std::uint8_t Clock1us = 1;
 constexpr std::uint8_t Clock10us = 4;
@@ -34,7 +34,7 @@ class MoveCursorCases : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveCursorCases, EndsWhereExpected) {
   const MoveCase c = GetParam();
-  ViewRig rig;
+  TestRig rig("", {.startScreen = true});
   rig.Port("00");
   rig.g.MaxTime = c.maxTime;
   rig.g.ClockIndex = c.clockIndex;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MoveCursorTest, NothingMovesWithoutEvents) {
   for (int count : {0, 1, 10, 254, 255}) {
     for (bool forward : {false, true}) {
-      ViewRig rig;
+      TestRig rig("", {.startScreen = true});
       rig.g.MaxTime = 5000;
       rig.g.CursorTime = 1000;
       MoveCursor(rig.ctx, forward, count);
@@ -93,8 +93,8 @@ TEST(MoveCursorTest, NothingMovesWithoutEvents) {
 }
 
 // Ports 00 and 01 on display, 02 not; clock 10 us.
-struct DataChangeRig : ViewRig {
-  DataChangeRig() {
+struct DataChangeRig : TestRig {
+  DataChangeRig() : TestRig("", {.startScreen = true}) {
     Port("00");
     Port("01");
     Port("02");
@@ -171,7 +171,7 @@ TEST(ClockStepTest, StepsWithinTheTableAndRewritesTheClockField) {
   for (const Case c :
        {Case{Clock5s, true, Clock5s, "5,000 000"}, Case{Clock1us, false, Clock1us, "1"},
         Case{Clock50us, true, Clock100us, "100"}, Case{Clock50us, false, 5, "20"}}) {
-    ViewRig rig;
+    TestRig rig("", {.startScreen = true});
     rig.Port("00");
     rig.g.ClockIndex = c.from;
     ClockStep(rig.ctx, c.up);
@@ -181,7 +181,7 @@ TEST(ClockStepTest, StepsWithinTheTableAndRewritesTheClockField) {
 }
 
 TEST(ClockStepTest, CursorIsPutOnAStepOfTheNewClock) {
-  ViewRig rig;
+  TestRig rig("", {.startScreen = true});
   rig.Port("00");
   rig.g.ClockIndex = Clock50us;
   rig.g.CursorTime = 12650;
@@ -194,7 +194,7 @@ TEST(ClockStepTest, CursorIsPutOnAStepOfTheNewClock) {
 }
 
 TEST(ClockStepTest, WithoutPortsTheCursorGoesToItsPageStart) {
-  ViewRig rig;
+  TestRig rig("", {.startScreen = true});
   rig.g.ClockIndex = Clock50us;
   rig.g.CursorTime = 12650;
   ClockStep(rig.ctx, false);  // 20 us: pages of 5000
@@ -217,7 +217,7 @@ TEST(PageStepTest, MovesOnePageWithinTheData) {
       {20000, 24000, false, 7500},  // first back to MaxTime, then one page
   };
   for (const PageCase& c : cases) {
-    ViewRig rig;
+    TestRig rig("", {.startScreen = true});
     rig.Port("00");
     rig.g.ClockIndex = Clock50us;
     rig.g.MaxTime = c.maxTime;
@@ -228,7 +228,7 @@ TEST(PageStepTest, MovesOnePageWithinTheData) {
 }
 
 TEST(PageStepTest, WithoutPortsTheCursorGoesToAPageStart) {
-  ViewRig rig;
+  TestRig rig("", {.startScreen = true});
   rig.g.ClockIndex = Clock50us;
   rig.g.MaxTime = 40000;
   rig.g.CursorTime = 100;
@@ -240,7 +240,7 @@ TEST(PageStepTest, WithoutPortsTheCursorGoesToAPageStart) {
 }
 
 TEST(PageStepTest, PagesThroughTwoHundredThousandPages) {
-  ViewRig rig;
+  TestRig rig("", {.startScreen = true});
   rig.Port("00");
   rig.g.ClockIndex = Clock1us;
   rig.g.MaxTime = 50'000'000;

@@ -7,7 +7,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "view/view_rig.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -26,16 +26,16 @@ using testing::Region;
 using testing::RelField;
 using testing::RelShowing;
 using testing::SameOutside;
+using testing::TestRig;
 using testing::TextOn;
-using testing::ViewRig;
 
 constexpr const char* Undefined = "Undefined command - please use Help";
 constexpr const char* Aborted = "Operation aborted ... ";
 
 // Ports 00 and 01, changes at 1000 and 2000, data up to 30000 us; clock
 // 50 us, so the data spans pages 0 to 2.
-struct LoadedRig : ViewRig {
-  explicit LoadedRig(std::string_view keys) : ViewRig(keys) {
+struct LoadedRig : TestRig {
+  explicit LoadedRig(std::string_view keys) : TestRig(keys, {.startScreen = true}) {
     Port("00");
     Port("01");
     Event("00", 1000, 0x0F, "UP");
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"{Right}h{Esc}{Right}", 100, 2, 0}));
 
 TEST(ViewLoopTest, DataChangeBetweenStepsShowsOnTheLaterStep) {
-  ViewRig rig("+");
+  TestRig rig("+", {.startScreen = true});
   rig.Port("00");
   rig.Event("00", 25, 1);
   rig.Event("00", 40, 2);
@@ -118,7 +118,7 @@ TEST(ViewLoopTest, DataChangeBetweenStepsShowsOnTheLaterStep) {
   EXPECT_EQ(rig.g.CursorStep, 3);
   EXPECT_EQ(rig.g.CursorTime, 20);
 
-  ViewRig twice("++");
+  TestRig twice("++", {.startScreen = true});
   twice.Port("00");
   twice.Event("00", 25, 1);
   twice.Event("00", 40, 2);
@@ -188,7 +188,7 @@ TEST(ViewLoopQuitTest, UnchangedDataEndsAtOnce) {
   for (const char* keys : {"q{Right}", "Q{Right}", "{Right}Q{Right}"}) {
     LoadedRig rig(keys);
     EXPECT_TRUE(rig.Run()) << keys;
-    EXPECT_FALSE(rig.tc.keyboard.Exhausted()) << keys;
+    EXPECT_FALSE(rig.keyboard.Exhausted()) << keys;
   }
 }
 
@@ -236,39 +236,28 @@ TEST(ViewLoopQuitTest, AFailedSaveKeepsRunningWithItsMessage) {
 
 TEST(ViewLoopQuitTest, CloseRequestActsAsQ) {
   LoadedRig unchanged("{Right}");
-  unchanged.tc.keyboard.RequestClose();
+  unchanged.keyboard.RequestClose();
   EXPECT_TRUE(unchanged.Run());
 
   LoadedRig answeredNo("{Down}{Enter}");
   answeredNo.g.Modified = true;
-  answeredNo.tc.keyboard.RequestClose();
+  answeredNo.keyboard.RequestClose();
   EXPECT_TRUE(answeredNo.Run());
 }
 
-// Asks for a close before each of its first `closes` reads.
-struct ClosingKeyboard : Keyboard {
-  ClosingKeyboard(ScriptKeyboard& k, int n) : inner(k), closes(n) {}
-  int ReadKey() override {
-    if (++reads <= closes) inner.RequestClose();
-    return inner.ReadKey();
-  }
-  int ReadNext() override { return inner.ReadNext(); }
-  int PollKey() override { return inner.PollKey(); }
-  ScriptKeyboard& inner;
-  int closes;
-  int reads = 0;
-};
-
 TEST(ViewLoopQuitTest, CloseRequestAtTheQuestionCountsAsEsc) {
-  testing::TestContext tc("{Right}");
-  ClosingKeyboard keyboard(tc.keyboard, 2);
-  Context ctx(Platform{tc.screen, keyboard, tc.display, *tc.files, tc.heap});
+  testing::TestRig tc("{Right}");
+  // A close is asked for before each of the first two reads.
+  tc.keyboard.onRead = [&] {
+    if (tc.keyboard.reads < 2) tc.keyboard.RequestClose();
+  };
+  Context& ctx = tc.ctx;
   InitGlobals(ctx, CommandLine{});
   ctx.store.AddPort("00");
   ctx.g.Modified = true;
   EXPECT_THROW(ViewLoop(ctx), ScriptExhausted);
   // Q, Esc at the question, {Right}, and the read that found no more keys.
-  EXPECT_EQ(keyboard.reads, 4);
+  EXPECT_EQ(tc.keyboard.reads, 4);
 }
 
 TEST(ViewLoopLoadTest, LoadsATypedFileAndShowsItsName) {
@@ -280,7 +269,7 @@ TEST(ViewLoopLoadTest, LoadsATypedFileAndShowsItsName) {
   EXPECT_FALSE(rig.Run());
 
   EXPECT_EQ(rig.g.FileName, "RUN1.HSI");
-  EXPECT_EQ(rig.tc.display.Title(), "RUN1.HSI");
+  EXPECT_EQ(rig.display.Title(), "RUN1.HSI");
   EXPECT_EQ(rig.ctx.store.PortCount(), 2);
   EXPECT_EQ(rig.g.MaxTime, 4000);
   EXPECT_EQ(Region(rig.Screen(), 152, 6, 247, 13),
@@ -379,7 +368,7 @@ TEST(ViewLoopSaveTest, SavedFileLoadsBackTheSameData) {
   EXPECT_FALSE(saver.g.Modified);
   EXPECT_EQ(MessageField(saver.Screen()), MessageShowing("File saved successful"));
 
-  ViewRig loader("L{CtrlY}" + dos + "COPY.HSI{Enter}");
+  TestRig loader("L{CtrlY}" + dos + "COPY.HSI{Enter}", {.startScreen = true});
   EXPECT_FALSE(loader.Run());
   const Store& a = saver.ctx.store;
   const Store& b = loader.ctx.store;

@@ -9,7 +9,7 @@
 #include "platform/png_image.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "view/view_rig.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {

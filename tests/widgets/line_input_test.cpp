@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "widgets/screen_rig.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -15,7 +15,7 @@ using testing::Pixels;
 using testing::Region;
 using testing::SameOutside;
 using testing::ScreenPixels;
-using testing::ScreenRig;
+using testing::TestRig;
 using testing::TextOn;
 
 constexpr int Alert = 12;
@@ -33,7 +33,7 @@ class LineInputKeys : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(LineInputKeys, ReturnsTheEditedTextAndRestoresTheScreen) {
   const InputCase c = GetParam();
-  ScreenRig rig(c.keys);
+  TestRig rig(c.keys, {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
 
@@ -76,7 +76,7 @@ Pixels EditLine(const Pixels& shot, int x, int y, std::size_t promptLength) {
 }
 
 TEST(LineInputTest, EditLineIsRedrawnAfterEveryKey) {
-  ScreenRig rig("AB{Backspace}{Backspace}{Backspace}C{CtrlY}D{Right}{Enter}");
+  TestRig rig("AB{Backspace}{Backspace}{Backspace}C{CtrlY}D{Right}{Enter}", {.keepShots = true});
   const std::string prompt = "Port value:";
   LineInput(rig.ctx, "7", prompt, 3, 50, 50);
 
@@ -90,7 +90,7 @@ TEST(LineInputTest, EditLineIsRedrawnAfterEveryKey) {
 }
 
 TEST(LineInputTest, FrameAndPromptPixels) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   const std::string prompt = "Remark:          ";
@@ -119,29 +119,29 @@ TEST(LineInputTest, TooLittleHeapReturnsTheDefaultWithoutDrawing) {
   const int right = 50 + 8 * static_cast<int>(prompt.size() + 2);
   const std::uint64_t image = Surface::ImageSize(50, 80, right, 80 + 34);
 
-  ScreenRig shortRig("X{Enter}", image - 1);
+  TestRig shortRig("X{Enter}", {.heapSize = image - 1, .keepShots = true});
   PaintPattern(shortRig.screen);
   const Pixels before = ScreenPixels(shortRig.screen);
   EXPECT_EQ(LineInput(shortRig.ctx, "NAME.HSI", prompt, 8, 50, 80), "NAME.HSI");
   EXPECT_TRUE(shortRig.keyboard.shots.empty());
   EXPECT_EQ(ScreenPixels(shortRig.screen), before);
 
-  ScreenRig enough("{Backspace}X{Enter}", image);
+  TestRig enough("{Backspace}X{Enter}", {.heapSize = image, .keepShots = true});
   EXPECT_EQ(LineInput(enough.ctx, "NAME.HSI", prompt, 8, 50, 80), "NAME.HSX");
   EXPECT_EQ(enough.heap.Used(), 0u);
 }
 
 TEST(LineInputTest, CloseRequestLeavesLikeEsc) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
-  rig.keyboard.inner.RequestClose();
+  rig.keyboard.RequestClose();
   EXPECT_EQ(LineInput(rig.ctx, "KEEP", "Name:  ", 6, 100, 100), "");
   EXPECT_EQ(ScreenPixels(rig.screen), before);
 }
 
 TEST(LineInputTest, OverLongDefaultNeverDrawsPastTheSavedArea) {
-  ScreenRig rig("{Backspace}{CtrlY}{Enter}");
+  TestRig rig("{Backspace}{CtrlY}{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   const std::string longName(200, 'N');

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/screen_rig.h"
+#include "support/test_rig.h"
 
 namespace tamrix {
 namespace {
@@ -16,7 +16,7 @@ using testing::Pixels;
 using testing::Region;
 using testing::SameOutside;
 using testing::ScreenPixels;
-using testing::ScreenRig;
+using testing::TestRig;
 using testing::TextOn;
 
 constexpr int Alert = 12;
@@ -49,7 +49,7 @@ MenuLayout LayoutFor(int x, int y, int lines, std::string_view title) {
   return {x, y, lines, static_cast<int>(title.size()) + 2};
 }
 
-void AddItems(ScreenRig& rig, const std::vector<std::string>& items) {
+void AddItems(TestRig& rig, const std::vector<std::string>& items) {
   for (const auto& item : items) rig.ctx.menu.AddMenuItem(item);
 }
 
@@ -67,7 +67,7 @@ void ExpectPage(const MenuLayout& m, const Pixels& shot, const std::vector<std::
 }
 
 TEST(PopupMenuTest, ThreeItemsInTwoLinesPageAndRestoreTheScreen) {
-  ScreenRig rig("{Down}{Down}{PgUp}{Enter}");
+  TestRig rig("{Down}{Down}{PgUp}{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   AddItems(rig, {"ONE", "TWO", "THREE"});
@@ -87,7 +87,7 @@ TEST(PopupMenuTest, ThreeItemsInTwoLinesPageAndRestoreTheScreen) {
 }
 
 TEST(PopupMenuTest, FrameTitleAndSavedAreaPixels) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   AddItems(rig, {"Yes", "No"});
@@ -119,7 +119,7 @@ TEST(PopupMenuTest, FrameTitleAndSavedAreaPixels) {
 }
 
 TEST(PopupMenuTest, HighlightMovesAcrossThePageWithoutRedrawingIt) {
-  ScreenRig rig("{PgDn}{Up}{PgUp}{Enter}");
+  TestRig rig("{PgDn}{Up}{PgUp}{Enter}", {.keepShots = true});
   AddItems(rig, {"A", "B", "C", "D", "E"});
   const MenuLayout m = LayoutFor(50, 40, 5, "Ports    ");
 
@@ -145,7 +145,7 @@ class PopupMenuKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(PopupMenuKeys, ChoosesTheHighlightedItem) {
   const KeyCase c = GetParam();
-  ScreenRig rig(c.keys);
+  TestRig rig(c.keys, {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   for (int i = 0; i < c.items; ++i) rig.ctx.menu.AddMenuItem("ITEM" + std::to_string(i));
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"{Left}{Right}{Home}{End}{F1}{Tab}x{Enter}", 3, 2, 0}));
 
 TEST(PopupMenuTest, EscEmptiesTheListWhateverWasHighlighted) {
-  ScreenRig rig("{Down}{Esc}");
+  TestRig rig("{Down}{Esc}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   AddItems(rig, {"ONE", "TWO", "THREE"});
@@ -191,21 +191,21 @@ TEST(PopupMenuTest, EscEmptiesTheListWhateverWasHighlighted) {
 }
 
 TEST(PopupMenuTest, CloseRequestLeavesLikeEsc) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   AddItems(rig, {"Yes", "No"});
-  rig.keyboard.inner.RequestClose();
+  rig.keyboard.RequestClose();
 
   PopupMenu(rig.ctx, 2, "Quit ?", 100, 100);
 
   EXPECT_EQ(rig.ctx.menu.Count(), 0);
   EXPECT_EQ(ScreenPixels(rig.screen), before);
-  EXPECT_FALSE(rig.keyboard.inner.Exhausted());  // the Enter is still waiting
+  EXPECT_FALSE(rig.keyboard.Exhausted());  // the Enter is still waiting
 }
 
 TEST(PopupMenuTest, LongItemIsShownAsItsFirstTwentyCharacters) {
-  ScreenRig rig("{Down}{Enter}");
+  TestRig rig("{Down}{Enter}", {.keepShots = true});
   AddItems(rig, {"ABCDEFGHIJKLMNOPQRSTUVWXY", "SHORT"});
   const std::string title(24, ' ');
   const MenuLayout m = LayoutFor(100, 100, 2, title);
@@ -219,7 +219,7 @@ TEST(PopupMenuTest, LongItemIsShownAsItsFirstTwentyCharacters) {
 }
 
 TEST(PopupMenuTest, TitleDecidesTheWidthAndLongItemsStayInTheSavedArea) {
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
   AddItems(rig, {"MMMMMMMMMM", "MMMMMMMMMMMMMMMMMMMM"});
@@ -242,7 +242,7 @@ TEST(PopupMenuTest, TitleDecidesTheWidthAndLongItemsStayInTheSavedArea) {
 
 TEST(PopupMenuTest, NothingHappensForABadLineCountOrAnEmptyList) {
   for (int lines : {0, 21, -1}) {
-    ScreenRig rig("{Enter}");
+    TestRig rig("{Enter}", {.keepShots = true});
     PaintPattern(rig.screen);
     const Pixels before = ScreenPixels(rig.screen);
     AddItems(rig, {"ONE", "TWO", "THREE"});
@@ -251,14 +251,14 @@ TEST(PopupMenuTest, NothingHappensForABadLineCountOrAnEmptyList) {
     EXPECT_TRUE(rig.keyboard.shots.empty()) << lines;
     EXPECT_EQ(ScreenPixels(rig.screen), before) << lines;
   }
-  ScreenRig rig("{Enter}");
+  TestRig rig("{Enter}", {.keepShots = true});
   PopupMenu(rig.ctx, 2, "Choose", 100, 100);
   EXPECT_FALSE(rig.ctx.menu.HasCursor());
   EXPECT_TRUE(rig.keyboard.shots.empty());
 }
 
 TEST(PopupMenuTest, TwentyLinesIsTheLargestWindow) {
-  ScreenRig rig("{Up}{Enter}");
+  TestRig rig("{Up}{Enter}", {.keepShots = true});
   for (int i = 0; i < 25; ++i) rig.ctx.menu.AddMenuItem("F" + std::to_string(i));
   PopupMenu(rig.ctx, 20, "Files     ", 100, 20);
   EXPECT_EQ(rig.keyboard.shots.size(), 2u);
@@ -271,7 +271,7 @@ TEST(PopupMenuTest, TooLittleHeapForTheSavedAreaChoosesTheFirstItemUnseen) {
   const std::uint64_t image = Surface::ImageSize(100, 100, m.Right(), m.SavedBottom());
   const std::uint64_t items = 3 * MenuItemSize;
 
-  ScreenRig shortRig("{Down}{Enter}", items + image - 1);
+  TestRig shortRig("{Down}{Enter}", {.heapSize = items + image - 1, .keepShots = true});
   PaintPattern(shortRig.screen);
   const Pixels before = ScreenPixels(shortRig.screen);
   AddItems(shortRig, {"ONE", "TWO", "THREE"});
@@ -281,7 +281,7 @@ TEST(PopupMenuTest, TooLittleHeapForTheSavedAreaChoosesTheFirstItemUnseen) {
   EXPECT_EQ(ScreenPixels(shortRig.screen), before);
   EXPECT_EQ(shortRig.heap.Used(), items);
 
-  ScreenRig enough("{Down}{Enter}", items + image);
+  TestRig enough("{Down}{Enter}", {.heapSize = items + image, .keepShots = true});
   AddItems(enough, {"ONE", "TWO", "THREE"});
   PopupMenu(enough.ctx, 2, title, 100, 100);
   EXPECT_EQ(enough.ctx.menu.Cursor(), 1);
@@ -295,7 +295,7 @@ TEST(PopupMenuTest, AskYesNoBuildsItsOwnList) {
   };
   for (const Case c : {Case{"{Enter}", "Yes"}, Case{"{Down}{Enter}", "No"}, Case{"{Esc}", ""},
                        Case{"{Down}{Down}{Up}{Enter}", "Yes"}}) {
-    ScreenRig rig(c.keys);
+    TestRig rig(c.keys, {.keepShots = true});
     PaintPattern(rig.screen);
     const Pixels before = ScreenPixels(rig.screen);
     AddItems(rig, {"LEFT", "OVER"});

@@ -1,64 +1,69 @@
-// A program context with the screen drawn as at start-up, stores built
-// event by event, and the view loop run over a key script.
+// The screen as pixels in tests: regions of it, texts as they show on a
+// background, the fields of the status panel and the cursor line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/conversions.h"
-#include "core/startup.h"
-#include "display/diagram.h"
-#include "display/screen_frame.h"
-#include "platform/keyboard.h"
-#include "support/test_context.h"
-#include "view/view_loop.h"
-#include "widgets/screen_rig.h"
+#include "platform/surface.h"
 
 namespace tamrix::testing {
 
-struct ViewRig {
-  explicit ViewRig(std::string_view keys = "", std::uint64_t heapSize = DefaultHeapSize)
-      : tc(keys, heapSize), ctx(tc.ctx), g(tc.ctx.g) {
-    InitGlobals(ctx, CommandLine{});
-    DrawScreenFrame(ctx);
-    DrawDiagramBackground(ctx);
+using Pixels = std::vector<std::uint8_t>;
+
+inline Pixels ScreenPixels(const Surface& screen) {
+  return Pixels(screen.Pixels(), screen.Pixels() + ScreenWidth * ScreenHeight);
+}
+
+// Fills the screen with a pattern of all 16 colours, so that a restore that
+// is off by one pixel or one colour shows.
+inline void PaintPattern(Surface& screen) {
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) screen.PutPixel(x, y, (x * 7 + y * 13 + x / 5) % 16);
   }
+}
 
-  void Port(std::string_view name) { ctx.store.AddPort(name); }
-
-  // An event of an existing port; MaxTime follows the latest event.
-  void Event(std::string_view port, std::int32_t time, std::uint8_t value,
-             std::string_view remark = NoRemarkMark) {
-    ctx.store.FindPort(port);
-    ctx.store.InsertEvent(port, time, value, remark);
-    if (time > g.MaxTime) g.MaxTime = time;
+inline Pixels Region(const Pixels& screen, int x1, int y1, int x2, int y2) {
+  Pixels out;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x)
+      out.push_back(screen[static_cast<std::size_t>(y * ScreenWidth + x)]);
   }
+  return out;
+}
 
-  // The first port on display, the page of the cursor drawn.
-  MessageCode Show() {
-    ctx.store.FirstPort();
-    ctx.store.FirstEvent();
-    return RefreshDiagram(ctx, true);
-  }
+// The rectangle as it looks filled with `background` and `text` written at
+// (tx, ty) in `foreground`.
+inline Pixels TextOn(int x1, int y1, int x2, int y2, int tx, int ty, std::string_view text,
+                     int foreground, int background) {
+  Surface s;
+  s.SetFillStyle(FillKind::Solid, background);
+  s.Bar(x1, y1, x2, y2);
+  s.SetColor(foreground);
+  s.OutTextXY(tx, ty, text);
+  return Region(ScreenPixels(s), x1, y1, x2, y2);
+}
 
-  // Runs the loop; true when it ended by itself, false when the key script
-  // ran out first.
-  bool Run() {
-    try {
-      ViewLoop(ctx);
-      return true;
-    } catch (const ScriptExhausted&) {
-      return false;
+inline int CountColour(const Pixels& screen, int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (std::uint8_t p : Region(screen, x1, y1, x2, y2)) n += p == colour;
+  return n;
+}
+
+// True when the two screens differ only inside the rectangle.
+inline bool SameOutside(const Pixels& a, const Pixels& b, int x1, int y1, int x2, int y2) {
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      if (x >= x1 && x <= x2 && y >= y1 && y <= y2) continue;
+      const auto i = static_cast<std::size_t>(y * ScreenWidth + x);
+      if (a[i] != b[i]) return false;
     }
   }
-
-  Pixels Screen() const { return ScreenPixels(tc.screen); }
-
-  TestContext tc;
-  Context& ctx;
-  GlobalState& g;
-};
+  return true;
+}
 
 // The value field as written: blanked rectangle, text at its place.
 inline Pixels FieldShowing(int x1, int y1, int x2, int y2, int tx, int ty, std::string_view text,
