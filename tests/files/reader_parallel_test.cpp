@@ -274,3 +274,64 @@ TEST(ReaderParallel, RunsOutOfMemoryAtTheSameEvent) {
 
 }  // namespace
 }  // namespace tamrix::testing
+
+namespace tamrix::testing {
+namespace {
+
+// A file in memory, read line by line as the host reader does, and in
+// blocks that fail from a given offset on.
+class FailingBlocks final : public TextInput, private BlockInput {
+ public:
+  FailingBlocks(std::string bytes, std::int64_t failFrom)
+      : bytes_(std::move(bytes)), failFrom_(failFrom) {}
+  ReadStatus ReadLine(std::string&) override { return ReadStatus::Error; }
+  bool AtEnd() override { return false; }
+  std::int64_t SizeHint() const override { return Size(); }
+  const BlockInput* Blocks() const override { return this; }
+
+ private:
+  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t ReadAt(std::int64_t offset, char* data, std::size_t size) const override {
+    if (offset + static_cast<std::int64_t>(size) > failFrom_) return -1;
+    const std::size_t n = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
+    std::copy_n(bytes_.data() + offset, n, data);
+    return static_cast<std::int64_t>(n);
+  }
+  std::string bytes_;
+  std::int64_t failFrom_;
+};
+
+TEST(ReaderParallel, AReadErrorEndsTheReadWith129AndNoFinish) {
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i)
+    bytes += std::to_string(i * 10) + " P1 " + std::to_string(i % 99) + "\r\n";
+  for (const bool continuing : {false, true}) {
+    Heap heap;
+    GlobalState g;
+    Store store(heap, g.OutOfMemory);
+    Recorder recorder(0);
+    g.LineCounter = continuing ? 1500 : 0;
+    FailingBlocks input(bytes, static_cast<std::int64_t>(bytes.size()) / 2);
+    ReaderOptions options;
+    options.chunkBytes = 1000;
+    options.threads = 3;
+    EXPECT_EQ(ReadHsFile(g, store, input, FileKind::Hsi, continuing, recorder, options),
+              Msg::ReadWriteError);
+    if (continuing) {
+      // Failed while passing over the lines of the earlier blocks: nothing
+      // was read, nothing told.
+      EXPECT_EQ(recorder.log, "");
+      EXPECT_EQ(g.LineCounter, 1500);
+    } else {
+      // The lines before the failing block are in, the read did not finish.
+      EXPECT_GT(store.EventCount(), 500);
+      EXPECT_LT(store.EventCount(), 1200);
+      EXPECT_NE(recorder.log.find("end " + std::to_string(g.LineCounter) + " 0"), std::string::npos)
+          << recorder.log;
+      EXPECT_EQ(g.ClockIndex, GlobalState{}.ClockIndex);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tamrix::testing
