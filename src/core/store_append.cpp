@@ -91,14 +91,17 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
       continue;
     }
     lastPort = record.port;
+    // As NewEvent applies the value, without branches: pin and port lines
+    // come in no order a predictor could learn.
     std::uint8_t& running = value[record.port];
-    if (record.bit == AppendedEvent::WholePort) {
-      running = record.value;
-    } else {
-      const auto mask = static_cast<std::uint8_t>(record.bit < 8 ? 1u << record.bit : 0u);
-      if (record.value == 1) running = static_cast<std::uint8_t>(running | mask);
-      if (record.value == 0) running = static_cast<std::uint8_t>(running & ~mask);
-    }
+    const std::uint32_t pin =
+        0u - static_cast<std::uint32_t>(record.bit != AppendedEvent::WholePort);
+    const std::uint32_t bit =
+        (1u << (record.bit & 7u)) & pin & (0u - static_cast<std::uint32_t>(record.bit < 8));
+    const std::uint32_t set = bit & (0u - static_cast<std::uint32_t>(record.value == 1));
+    const std::uint32_t cleared = bit & (0u - static_cast<std::uint32_t>(record.value == 0));
+    const std::uint32_t changed = (running | set) & ~cleared;
+    running = static_cast<std::uint8_t>((changed & pin) | (record.value & ~pin));
     const std::uint32_t remark =
         record.remarkLength == 0
             ? noRemark
