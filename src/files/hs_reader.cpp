@@ -1,6 +1,8 @@
 // ReadHsFile: one data block of an HSI or HSO file into the store.
 #include "files/hs_reader.h"
 
+#include <system_error>
+
 #include "files/hs_reader_core.h"
 #include "files/hs_reader_parallel.h"
 
@@ -64,8 +66,13 @@ MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind k
                        bool continuing, ReadListener& listener, const ReaderOptions& options) {
   ReaderCore reader(g, store, kind, listener, options);
   if (options.parallel) {
-    if (const BlockInput* blocks = file.Blocks())
-      return ReadInParallel(reader, *blocks, continuing);
+    if (const BlockInput* blocks = file.Blocks()) {
+      try {
+        return ReadInParallel(reader, *blocks, continuing);
+      } catch (const std::system_error&) {
+        // No worker thread could be made: nothing has been read yet.
+      }
+    }
   }
   return ReadByLines(reader, file, continuing);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -244,9 +245,13 @@ bool WriteHsFile(Store& store, TextOutput& output, FileKind kind, const WriterOp
   bool done = false;
   if (options.parallel) {
     ParallelWriter writer(store, kind, options);
-    if (writer.Chunks() >= 2 && writer.Prepare()) {
-      written = writer.Write(output);
-      done = true;
+    try {
+      if (writer.Chunks() >= 2 && writer.Prepare()) {
+        written = writer.Write(output);
+        done = true;
+      }
+    } catch (const std::system_error&) {
+      // No worker thread could be made, before anything was written.
     }
   }
   if (!done) written = WriteEventsByLines(store, output, kind);

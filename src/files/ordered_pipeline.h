@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,7 @@ template <class Piece>
 class OrderedPipeline {
  public:
   // work(index, piece) does piece `index` of `count` into a reused Piece.
+  // Throws std::system_error when not a single worker thread can be made.
   OrderedPipeline(std::size_t count, int workers, std::function<void(std::size_t, Piece&)> work)
       : count_(count), work_(std::move(work)) {
     workers = std::max(workers, 1);
@@ -37,9 +40,19 @@ class OrderedPipeline {
                                                     std::max<std::size_t>(count_, 1));
     pieces_.resize(slots);
     done_.assign(slots, NoPiece);
+    failures_.resize(slots);
     const auto threads = std::min<std::size_t>(static_cast<std::size_t>(workers), count_);
     threads_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    for (std::size_t i = 0; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // The system has no more threads to give: go on with those there
+        // are, or let the caller do the work its plain way.
+        if (!threads_.empty()) break;
+        throw;
+      }
+    }
   }
   ~OrderedPipeline() {
     Stop();
@@ -51,9 +64,13 @@ class OrderedPipeline {
   std::size_t Count() const { return count_; }
   // Piece `index` once it is done; pieces are taken in order, each after the
   // one before it was released.
+  // What the work threw for this piece is thrown here.
   Piece& Take(std::size_t index) {
     std::unique_lock lock(mutex_);
     doneSignal_.wait(lock, [&] { return done_[index % pieces_.size()] == index; });
+    if (std::exception_ptr failure = failures_[index % pieces_.size()]) {
+      std::rethrow_exception(failure);
+    }
     return pieces_[index % pieces_.size()];
   }
   void Release(std::size_t index) {
@@ -87,9 +104,15 @@ class OrderedPipeline {
         index = next_++;
       }
       // The slot is this worker's alone: the piece before in it was released.
-      work_(index, pieces_[index % pieces_.size()]);
+      std::exception_ptr failure;
+      try {
+        work_(index, pieces_[index % pieces_.size()]);
+      } catch (...) {
+        failure = std::current_exception();  // for the ordered side
+      }
       {
         std::lock_guard lock(mutex_);
+        failures_[index % pieces_.size()] = failure;
         done_[index % pieces_.size()] = index;
       }
       doneSignal_.notify_one();
@@ -100,6 +123,7 @@ class OrderedPipeline {
   const std::function<void(std::size_t, Piece&)> work_;
   std::vector<Piece> pieces_;
   std::vector<std::size_t> done_;  // the piece done in each slot
+  std::vector<std::exception_ptr> failures_;
   std::mutex mutex_;
   std::condition_variable doneSignal_;
   std::condition_variable room_;
