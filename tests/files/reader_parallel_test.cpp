@@ -186,10 +186,12 @@ void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerF
     const std::vector<std::int32_t> reported = ReportLines(reference.text);
     reports += reference.reports;
 
-    // Skipping every report, and stopping at some of them (the first, the
-    // last and one between).
+    // Skipping every report, and stopping at each of them (in every tenth
+    // file; in the others at the first, the last and one between).
     std::vector<int> stopAt = {0};
-    if (reference.reports > 0) {
+    if (n % 10 == 0) {
+      for (int stop = 1; stop <= reference.reports; ++stop) stopAt.push_back(stop);
+    } else if (reference.reports > 0) {
       stopAt.push_back(1);
       stopAt.push_back(reference.reports);
       stopAt.push_back(1 + pick(reference.reports));
@@ -218,11 +220,11 @@ void ExpectSameReads(FileKind kind, std::uint32_t seed, int files, int linesPerF
 }
 
 TEST(ReaderParallel, HsoFilesReadTheSameAsLineByLine) {
-  ExpectSameReads(FileKind::Hso, 8052, 150, 200);
+  ExpectSameReads(FileKind::Hso, 8052, 100, 200);
 }
 
 TEST(ReaderParallel, HsiFilesReadTheSameAsLineByLine) {
-  ExpectSameReads(FileKind::Hsi, 80516, 150, 200);
+  ExpectSameReads(FileKind::Hsi, 80516, 100, 200);
 }
 
 // Runs of plain event lines go into the store in bulk; a heap that runs out
