@@ -5,81 +5,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
 
-#include "../tools/gen_hs/bench_files.h"
-#include "core/context.h"
-#include "display/diagram.h"
-#include "files/load_listener.h"
-#include "platform/key_script.h"
-#include "support/test_rig.h"
-#include "view/view_loop.h"
+#include "loaded_program.h"
 
 namespace tamrix {
 namespace {
+
+using bench::LoadedProgram;
+using bench::Ready;
+using bench::Repeat;
 
 constexpr std::int64_t EventLines = 10'000'000;
 constexpr std::uint8_t FineClock = 10;  // 1 ms: about 25,000 events a page, 396 pages
 constexpr int KeysPerRun = 200;
 
-struct LoadedProgram {
-  LoadedProgram()
-      : rig("", {.heapSize = std::uint64_t{4} << 30, .startScreen = true}), ctx(rig.ctx) {
-    // The generated example read as the Load command reads it; the reader
-    // picks the clock that puts all of it on one page.
-    const bench::GeneratedFiles::File& file = bench::Files().Get(EventLines, true);
-    std::unique_ptr<TextInput> input = ctx.files.OpenText(file.path);
-    loaded = input && ReadHsFileOnScreen(ctx, *input, FileKind::Hso, false) == Msg::Ok;
-    readerClock = ctx.g.ClockIndex;
-    RefreshDiagram(ctx, true);
-  }
-
-  // Puts the cursor at `time` with the clock, the first two ports on
-  // display, drawn in full.
-  void Start(std::uint8_t clockIndex, std::int32_t time) {
-    ctx.store.FirstPort();
-    ctx.g.ClockIndex = clockIndex;
-    ctx.g.CursorTime = time;
-    RefreshDiagram(ctx, true);
-  }
-
-  // One run of the loop over the keys; the loop ends when they run out.
-  void Press(const KeyScript& keys) {
-    rig.keyboard.SetScript(keys);
-    try {
-      ViewLoop(ctx);
-    } catch (const ScriptExhausted&) {
-    }
-  }
-
-  testing::TestRig rig;
-  Context& ctx;
-  bool loaded = false;
-  std::uint8_t readerClock = 0;
-};
-
 LoadedProgram& Program() {
-  static LoadedProgram program;
+  static LoadedProgram program(EventLines);
   return program;
-}
-
-KeyScript Repeat(std::string_view keys, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += keys;
-  std::string error;
-  return ParseKeyScript(text, error).value_or(KeyScript{});
 }
 
 // Clock argument 0 stands for the clock the reader chose.
 std::uint8_t ClockOf(const LoadedProgram& p, std::int64_t argument) {
   return argument == 0 ? p.readerClock : static_cast<std::uint8_t>(argument);
-}
-
-bool Ready(benchmark::State& state, const LoadedProgram& p) {
-  if (!p.loaded) state.SkipWithError("the example could not be read");
-  return p.loaded;
 }
 
 void ReportPerKey(benchmark::State& state, const LoadedProgram& p, int keysPerRun) {

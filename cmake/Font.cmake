@@ -9,6 +9,7 @@ endif()
 
 add_executable(tamrix_fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
 target_link_libraries(tamrix_fontgen PRIVATE ZLIB::ZLIB)
+target_include_directories(tamrix_fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(tamrix_fontgen PRIVATE ${TAMRIX_WARNINGS})
 
 set(TAMRIX_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/font_glyphs.cpp)

@@ -21,6 +21,9 @@ struct GlobalState {
   bool GridChanged = false;
   bool Modified = false;
   bool OutOfMemory = false;
+  // A close request (window, SIGINT, SIGTERM) was taken as Esc by a dialog
+  // or as Q by the edit loop, and not yet acted on.
+  bool CloseRequested = false;
 
   std::string FileName = "*.hs?";  // at most 255
   std::string FileDirectory;       // at most 255

@@ -96,6 +96,8 @@ inline constexpr int FileMenuX = 100;  // the file list and the Continue choice
 inline constexpr int FileMenuY = 80;
 inline constexpr int QuestionX = 100;  // the Yes/No questions and other choices
 inline constexpr int QuestionY = 100;
+inline constexpr int PortValueInputX = 50;  // the whole port value of the edit mode
+inline constexpr int PortValueInputY = 50;
 
 }  // namespace Geometry
 }  // namespace tamrix

@@ -210,11 +210,10 @@ void Store::ResetCursors() {
 std::size_t Store::MemoryBytes() const {
   const Impl& m = *impl_;
   std::size_t bytes = sizeof(Impl);
-  bytes += m.events.capacity() * sizeof(StoredEvent);
+  bytes += m.BlockBytes();
   bytes += m.marks.capacity() * sizeof(std::int32_t);
   bytes += m.ports.capacity() * sizeof(m.ports[0]) + m.ports.size() * sizeof(PortRecord);
   bytes += m.portNames.MemoryBytes() + m.remarks.MemoryBytes();
-  bytes += m.IndexBytes();
   return bytes;
 }
 

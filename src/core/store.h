@@ -58,6 +58,14 @@ struct AppendedEvent {
 };
 static_assert(sizeof(AppendedEvent) == 12);
 
+// One event that SpliceWindow puts into the list.
+struct NewEventData {
+  std::int32_t Time = 0;
+  std::string_view Port;
+  std::uint8_t Value = 0;
+  std::string_view Remark;
+};
+
 class Store {
  public:
   // outOfMemory is the program's OutOfMemory flag, set on every refusal.
@@ -108,13 +116,34 @@ class Store {
   MessageCode InsertEvent(std::string_view port, std::int32_t time, std::uint8_t value,
                           std::string_view remark);
   void DeleteEvent();
+  // Deletes every event of the port, as DeleteEvent over each of them would;
+  // the cursor goes to the first event (none when no event is left).
+  void DeleteEventsOf(std::string_view port);
+  // Deletes every event later than time, as DeleteEvent from the last event
+  // backwards would; the cursor goes to the last event left.
+  void DeleteEventsAfter(std::int32_t time);
   void FreeEvents();
+  // Writes a window back in one step. Among the events later than `after`
+  // and earlier than `before`, removes those of portA and portB (portB may
+  // be empty) that are not initial events (time 0 or remark "INIT"), and
+  // puts in `events` as InsertEvent one by one would: each after every
+  // event left with the same or an earlier time. The cursor goes to the
+  // last of them. Nothing changes (OutOfMemory is set, false returned) when
+  // the memory guard would refuse any of the new events once the removed
+  // ones are freed. Costs in proportion to the window, not to the list.
+  bool SpliceWindow(std::int32_t after, std::int32_t before, std::string_view portA,
+                    std::string_view portB, std::span<const NewEventData> events);
   // Makes room for `count` events in all, so that a long load appends
   // without moving the list again and again. Changes nothing else.
   void ReserveEvents(std::int64_t count);
   // The heap's largest free block: the most a new record could take.
   std::uint64_t LargestFreeBlock() const;
+  // Removes the redundant events. Looks only where the list changed since
+  // the last compaction, with the result of CompactAllEvents.
   void CompactEvents();
+  // The same as one pass over the whole list (the reference of
+  // CompactEvents, and the quicker after a load).
+  void CompactAllEvents();
 
   // The first event whose Time is not earlier than time (EventCount() when
   // there is none). O(log N); does not move the cursor.

@@ -21,7 +21,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   Impl& m = *impl_;
   if (records.empty()) return true;
   if (m.outOfMemory) return false;
-  if (m.eventCursor != m.Size() - 1 && !(m.eventCursor == NoEvent && m.events.empty())) {
+  if (m.eventCursor != m.Size() - 1 && !(m.eventCursor == NoEvent && m.Size() == 0)) {
     return false;
   }
   if (m.markCursor >= 0 && m.markCursor != MarkCount() - 1) return false;
@@ -77,12 +77,8 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   }
   const std::uint32_t noRemark = m.remarks.Intern(NoRemarkMark);
 
-  // Filled in place: the vectors do not check their room for every record.
-  const std::size_t firstEvent = m.events.size();
   const std::size_t firstMark = m.marks.size();
-  m.events.resize(firstEvent + eventCount);
   m.marks.resize(firstMark + markCount);
-  StoredEvent* event = m.events.data() + firstEvent;
   std::int32_t* mark = m.marks.data() + firstMark;
   std::uint8_t lastPort = AppendedEvent::MarkOnly;
   for (const AppendedEvent& record : records) {
@@ -106,7 +102,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
         record.remarkLength == 0
             ? noRemark
             : m.remarks.Intern(std::string_view(remarks + record.remark, record.remarkLength));
-    *event++ = {record.time, remark, portId[record.port], running};
+    m.Append({record.time, remark, portId[record.port], running});
   }
   for (std::size_t number = 0; number < portIndex.size(); ++number) {
     if (portIndex[number] >= 0) {

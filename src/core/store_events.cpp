@@ -5,15 +5,8 @@
 #include "core/global_state.h"
 #include "core/store.h"
 #include "core/store_impl.h"
-#include "platform/large_pages.h"
 
 namespace tamrix {
-
-namespace {
-
-std::size_t Index(EventPos pos) { return static_cast<std::size_t>(pos); }
-
-}  // namespace
 
 std::int64_t Store::EventCount() const { return impl_->Size(); }
 
@@ -25,37 +18,40 @@ void Store::SetCurrentEvent(EventPos pos) {
 
 EventView Store::Event(EventPos pos) const {
   if (!impl_->ValidEvent(pos)) return {};
-  const StoredEvent& e = impl_->events[Index(pos)];
+  const StoredEvent& e = impl_->At(pos);
   return {e.time, impl_->portNames.Text(e.port), e.value, impl_->remarks.Text(e.remark)};
 }
 
 std::int32_t Store::EventTime(EventPos pos) const {
-  return impl_->ValidEvent(pos) ? impl_->events[Index(pos)].time : 0;
+  return impl_->ValidEvent(pos) ? impl_->At(pos).time : 0;
 }
 
 std::uint8_t Store::EventValue(EventPos pos) const {
-  return impl_->ValidEvent(pos) ? impl_->events[Index(pos)].value : 0;
+  return impl_->ValidEvent(pos) ? impl_->At(pos).value : 0;
 }
 
 std::string_view Store::EventPort(EventPos pos) const {
   if (!impl_->ValidEvent(pos)) return {};
-  return impl_->portNames.Text(impl_->events[Index(pos)].port);
+  return impl_->portNames.Text(impl_->At(pos).port);
 }
 
 std::string_view Store::EventRemark(EventPos pos) const {
   if (!impl_->ValidEvent(pos)) return {};
-  return impl_->remarks.Text(impl_->events[Index(pos)].remark);
+  return impl_->remarks.Text(impl_->At(pos).remark);
 }
 
 void Store::SetEventValue(EventPos pos, std::uint8_t value) {
-  if (!impl_->ValidEvent(pos)) return;
-  impl_->events[Index(pos)].value = value;
-  impl_->Changed(pos);
+  Impl& m = *impl_;
+  if (!m.ValidEvent(pos)) return;
+  m.At(pos).value = value;
+  m.blocks[m.Locate(pos).block].marked = true;
 }
 
 void Store::SetEventRemark(EventPos pos, std::string_view remark) {
-  if (!impl_->ValidEvent(pos)) return;
-  impl_->events[Index(pos)].remark = impl_->remarks.Intern(remark.substr(0, RemarkLength));
+  Impl& m = *impl_;
+  if (!m.ValidEvent(pos)) return;
+  m.At(pos).remark = m.remarks.Intern(remark.substr(0, RemarkLength));
+  m.blocks[m.Locate(pos).block].marked = true;
 }
 
 void Store::NextEvent() {
@@ -67,11 +63,11 @@ void Store::PrevEvent() {
 }
 
 void Store::FirstEvent() {
-  if (!impl_->events.empty()) impl_->eventCursor = 0;
+  if (impl_->Size() > 0) impl_->eventCursor = 0;
 }
 
 void Store::LastEvent() {
-  if (!impl_->events.empty()) impl_->eventCursor = EventCount() - 1;
+  if (impl_->Size() > 0) impl_->eventCursor = EventCount() - 1;
 }
 
 EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t value,
@@ -110,19 +106,18 @@ EventPos Store::NewEvent(std::string_view port, std::int32_t time, std::uint8_t 
   }
   const StoredEvent event{time, m.remarks.Intern(remark.substr(0, RemarkLength)), portId, value};
   if (at == m.Size()) {
-    m.events.push_back(event);
+    m.Append(event);
   } else {
-    m.events.insert(m.events.begin() + at, event);
+    m.InsertAt(at, event);
   }
   if (m.eventCursor >= at) ++m.eventCursor;
-  m.Changed(at);
   return at;
 }
 
 void Store::ReserveEvents(std::int64_t count) {
-  if (count <= 0 || static_cast<std::size_t>(count) <= impl_->events.capacity()) return;
-  impl_->events.reserve(static_cast<std::size_t>(count));
-  AdviseLargePages(impl_->events.data(), impl_->events.capacity() * sizeof(StoredEvent));
+  if (count > 0) {
+    impl_->blocks.reserve(static_cast<std::size_t>(count) / BlockEvents + 1);
+  }
 }
 
 std::uint64_t Store::LargestFreeBlock() const { return impl_->heap.LargestFreeBlock(); }
@@ -132,16 +127,13 @@ MessageCode Store::InsertEvent(std::string_view port, std::int32_t time, std::ui
   Impl& m = *impl_;
   FirstEvent();
   EventPos created = NoEvent;
-  if (m.events.empty()) {
+  if (m.Size() == 0) {
     created = NewEvent(port, time, value, remark, false, 0, NoEvent, NoEvent);
   } else {
     // The walk from the first event stops on the first event later than
     // time, or on the last one; the list is in time order, so a search
     // finds the same place.
-    const auto later =
-        std::upper_bound(m.events.begin(), m.events.end(), time,
-                         [](std::int32_t t, const StoredEvent& e) { return t < e.time; });
-    const EventPos place = later - m.events.begin();
+    const EventPos place = time == INT32_MAX ? m.Size() : SeekTime(time + 1);
     if (place < m.Size()) {
       m.eventCursor = place;
       created = NewEvent(port, time, value, remark, false, 0, place - 1, place);
@@ -150,7 +142,9 @@ MessageCode Store::InsertEvent(std::string_view port, std::int32_t time, std::ui
       created = NewEvent(port, time, value, remark, false, 0, place - 1, NoEvent);
     }
   }
-  if (created == NoEvent || m.outOfMemory) {
+  // Only a refusal of this event counts: a shortage reported earlier does
+  // not make an inserted event a failure.
+  if (created == NoEvent) {
     m.outOfMemory = false;
     return Msg::NoMemoryData;
   }
@@ -161,17 +155,72 @@ MessageCode Store::InsertEvent(std::string_view port, std::int32_t time, std::ui
 void Store::DeleteEvent() {
   Impl& m = *impl_;
   if (m.eventCursor < 0) return;
-  m.events.erase(m.events.begin() + m.eventCursor);
+  m.EraseAt(m.eventCursor);
   m.heap.Release(EventRecordSize);
-  m.Changed(m.eventCursor);
   if (m.eventCursor >= m.Size()) m.eventCursor = m.Size() - 1;
+  m.ResetIfEmpty();
+}
+
+void Store::DeleteEventsOf(std::string_view port) {
+  Impl& m = *impl_;
+  const std::uint32_t id = m.PortId(port);
+  if (id != InternTable::NoId) {
+    // One pass over the blocks; each keeps the events of the other ports.
+    std::uint64_t removed = 0;
+    bool any = false;
+    for (EventBlock& block : m.blocks) {
+      const std::size_t before = block.events.size();
+      std::erase_if(block.events, [&](const StoredEvent& e) { return e.port == id; });
+      if (block.events.size() != before) {
+        removed += before - block.events.size();
+        block.indexed = false;
+        any = true;
+        // While the block is in the cache: its port positions anew.
+        if (!block.events.empty()) m.EnsureBlockIndex(block);
+      }
+    }
+    if (any) {
+      std::erase_if(m.blocks, [](const EventBlock& b) { return b.events.empty(); });
+      if (m.blocks.empty()) {
+        m.ClearEvents();
+      } else {
+        m.Renumber(0);
+        // The front may now start with more untouched INIT events, which
+        // a compaction passes over.
+        m.blocks.front().marked = true;
+      }
+    }
+    m.heap.Release(EventRecordSize * removed);
+  }
+  m.eventCursor = m.Size() == 0 ? NoEvent : 0;
+  m.ResetIfEmpty();
+}
+
+void Store::DeleteEventsAfter(std::int32_t time) {
+  Impl& m = *impl_;
+  const EventPos cut = time == INT32_MAX ? m.Size() : SeekTime(time + 1);
+  if (cut < m.Size()) {
+    m.heap.Release(EventRecordSize * static_cast<std::uint64_t>(m.Size() - cut));
+    if (cut == 0) {
+      m.ClearEvents();
+    } else {
+      const Impl::Place p = m.Locate(cut - 1);
+      m.blocks.resize(p.block + 1);
+      EventBlock& last = m.blocks.back();
+      last.events.resize(p.offset + 1);
+      last.indexed = false;
+      last.marked = true;
+      m.Renumber(p.block);
+    }
+  }
+  m.eventCursor = m.Size() - 1;
   m.ResetIfEmpty();
 }
 
 void Store::FreeEvents() {
   Impl& m = *impl_;
-  m.heap.Release(EventRecordSize * m.events.size());
-  std::vector<StoredEvent>().swap(m.events);
+  m.heap.Release(EventRecordSize * static_cast<std::uint64_t>(m.Size()));
+  m.ClearEvents();
   m.eventCursor = NoEvent;
   m.ResetIfEmpty();
 }

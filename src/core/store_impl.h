@@ -1,10 +1,17 @@
-// The inside of the Store: ports as a list of records, events as a compact
-// array in time order, marks as an array of times, and the lazily rebuilt
-// indexes that make the diagram's queries fast on very long lists.
+// The inside of the Store: ports as a list of records, events in blocks of
+// a few thousand in time order, marks as an array of times, and per block
+// the positions of each port's events.
+//
+// An edit touches only the blocks of its place: inserting, deleting or
+// replacing a window of events rewrites those blocks and the table of block
+// starts (a few thousand entries), never the events of the other blocks. A
+// block that an edit touched is marked: only marked blocks can hold events
+// that CompactEvents removes, so it looks only there.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +35,39 @@ static_assert(sizeof(StoredEvent) == 12);
 inline constexpr std::uint16_t RemovedPort = 0xFFFF;
 inline constexpr std::size_t MaxPortNames = RemovedPort;
 
+// Blocks are filled up to BlockEvents by appends; edits split a block that
+// grows past MaxBlockEvents and join one that shrinks below MinBlockEvents
+// to a neighbour. Offsets in a block fit 16 bits.
+inline constexpr std::size_t BlockEvents = 4096;
+inline constexpr std::size_t MaxBlockEvents = 2 * BlockEvents;
+inline constexpr std::size_t MinBlockEvents = BlockEvents / 4;
+static_assert(MaxBlockEvents <= 0xFFFF);
+
+// The events of one port in a block: offsets [begin, end) of byPort.
+struct PortSpan {
+  std::uint16_t port;
+  std::uint16_t begin;
+  std::uint16_t end;
+};
+
+struct EventBlock {
+  std::vector<StoredEvent> events;
+  // Built on demand: the offsets of the block's events ordered by port and
+  // then by offset, and the span of each port in it.
+  std::vector<std::uint16_t> byPort;
+  std::vector<PortSpan> spans;
+  // Bit i: the block holds events of port i (bit 63: of some port from 63 on,
+  // see spans), so that the blocks of a port are found without reading the
+  // spans of every block.
+  std::uint64_t portMask = 0;
+  bool indexed = false;
+  // Changed since the last compaction: may hold events CompactEvents removes.
+  bool marked = false;
+
+  // The offsets of the port's events in order, empty when it has none.
+  std::span<const std::uint16_t> Offsets(std::uint16_t port) const;
+};
+
 struct Store::Impl {
   Impl(Heap& h, bool& oom) : heap(h), outOfMemory(oom) {}
 
@@ -37,7 +77,12 @@ struct Store::Impl {
   std::vector<std::unique_ptr<PortRecord>> ports;
   int portCursor = -1;
 
-  std::vector<StoredEvent> events;
+  // The event list: blocks in order, starts[b] the position of block b's
+  // first event (starts.back() the number of events), lastTimes[b] the time
+  // of its last event. No block is empty.
+  mutable std::vector<EventBlock> blocks;
+  std::vector<std::int64_t> starts{0};
+  std::vector<std::int32_t> lastTimes;
   EventPos eventCursor = NoEvent;
   InternTable portNames;
   InternTable remarks;
@@ -45,11 +90,14 @@ struct Store::Impl {
   std::vector<std::int32_t> marks;
   std::int64_t markCursor = -1;
 
-  // Per port name, the positions of its events in list order. Only the
-  // events below indexedUpTo are in the lists; the rest are added on the
-  // next query, so that appending events while a file is read costs nothing.
-  mutable std::vector<std::vector<std::uint32_t>> portPositions;
-  mutable std::size_t indexedUpTo = 0;
+  // Per port name, the blocks that hold events of it, ascending. The entries
+  // of the blocks before portBlocksFrom are up to date; the rest is redone on
+  // the next query, from the first block an edit changed.
+  mutable std::vector<std::vector<std::uint32_t>> portBlocks;
+  mutable std::size_t portBlocksFrom = 0;
+  // The block of the last lookup, so that walks in list order find theirs
+  // at once.
+  mutable std::size_t lastBlock = 0;
 
   // The memory guard: takes `size` bytes from the heap only when the largest
   // free block leaves the reserve untouched.
@@ -60,20 +108,56 @@ struct Store::Impl {
   // Appends a new port record (guarded); false when refused.
   bool CreatePort(std::string_view name);
 
-  std::int64_t Size() const { return static_cast<std::int64_t>(events.size()); }
+  std::int64_t Size() const { return starts.back(); }
   bool ValidEvent(EventPos pos) const { return pos >= 0 && pos < Size(); }
 
-  // Forgets the index from the first event an edit at pos can affect.
-  void Changed(EventPos pos);
-  void ForgetIndexes();
-  // Brings the position lists up to the end of the event list.
-  void EnsureIndex() const;
-  // The positions of the port's events, or nullptr for a name without any.
-  const std::vector<std::uint32_t>* PositionsOf(std::string_view port) const;
+  // ---- blocks (store_blocks.cpp) ----
+  struct Place {
+    std::size_t block;
+    std::size_t offset;
+  };
+  // The block and offset of a valid position.
+  Place Locate(EventPos pos) const;
+  const StoredEvent& At(EventPos pos) const;
+  StoredEvent& At(EventPos pos);
+  // Appends at the end of the list: the reader's path, kept inline.
+  void Append(const StoredEvent& event) {
+    if (blocks.empty() || blocks.back().events.size() >= BlockEvents) StartBlock(event.time);
+    EventBlock& block = blocks.back();
+    block.events.push_back(event);
+    block.indexed = false;
+    block.marked = true;
+    if (portBlocksFrom > blocks.size() - 1) portBlocksFrom = blocks.size() - 1;
+    ++starts.back();
+    lastTimes.back() = event.time;
+  }
+  // A new empty last block, with room for BlockEvents events.
+  void StartBlock(std::int32_t time);
+  // Inserts before position pos (pos = Size() appends).
+  void InsertAt(EventPos pos, const StoredEvent& event);
+  void EraseAt(EventPos pos);
+  // Replaces the events [from, to) by `events`: one rewrite of the blocks
+  // the range touches, which are marked for compaction.
+  void ReplaceRange(EventPos from, EventPos to, std::span<const StoredEvent> events);
+  void ClearEvents();
+  // After a change of the blocks from block b on: starts, last times and
+  // the port lookup.
+  void Renumber(std::size_t b);
+
+  // ---- per-port lookup (store_index.cpp) ----
+  void EnsureBlockIndex(const EventBlock& block) const;
+  void EnsurePortBlocks() const;
+  // The blocks holding the port's events, or nullptr for none.
+  const std::vector<std::uint32_t>* BlocksOf(std::uint32_t port) const;
+  // The last event of the port at a position not later than pos, or NoEvent.
+  EventPos LastOfPortAtOrBefore(EventPos pos, std::uint32_t port) const;
+  // The first event of the port at a position not earlier than pos, or NoEvent.
+  EventPos FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) const;
+  std::uint32_t PortId(std::string_view port) const;
+
   // Empties the intern tables and indexes once no event is left.
   void ResetIfEmpty();
-  // Bytes held by the position lists.
-  std::size_t IndexBytes() const;
+  std::size_t BlockBytes() const;
 };
 
 }  // namespace tamrix

@@ -12,6 +12,7 @@ inline constexpr std::string_view ModifiedQuestion = "File has been modified, sa
 struct PassOutcome {
   MessageCode code = 0;
   bool showMessage = true;  // false: the command's own text stays on the line
+  bool quit = false;        // the pass ends as after Q
 };
 
 // L: asks to save modified data, then loads.

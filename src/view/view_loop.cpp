@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "core/conversions.h"
+#include "display/cursor_moves.h"
 #include "display/diagram.h"
 #include "display/help_screen.h"
 #include "display/screen_frame.h"
+#include "editor/edit_loop.h"
 #include "files/load_save.h"
 #include "platform/keyboard.h"
 #include "view/file_flows.h"
@@ -17,8 +19,8 @@ constexpr int KeyTab = 9;
 
 MessageCode Refresh(Context& ctx) { return RefreshDiagram(ctx, false); }
 
-MessageCode MoveAndRefresh(Context& ctx, bool forward, int count) {
-  MoveCursor(ctx, forward, count);
+MessageCode MoveAndRefresh(Context& ctx, bool forward, CursorMove move) {
+  MoveCursor(ctx, forward, move);
   return Refresh(ctx);
 }
 
@@ -28,17 +30,22 @@ PassOutcome OrdinaryCommand(Context& ctx, int code) {
       return LoadFlow(ctx);
     case 'S':
       return {SaveFile(ctx)};
+    case 'E': {
+      const MessageCode edited = EditLoop(ctx);
+      // Left by a close request: the pass goes on as after Q.
+      return {edited, true, ctx.g.CloseRequested};
+    }
     case '0':
       ctx.g.RelativeOrigin = ctx.g.CursorTime;
       return {Refresh(ctx)};
     case '+':
-      return {MoveAndRefresh(ctx, true, 254)};
+      return {MoveAndRefresh(ctx, true, ToDataChange)};
     case '-':
-      return {MoveAndRefresh(ctx, false, 254)};
+      return {MoveAndRefresh(ctx, false, ToDataChange)};
     case 'H':
       return {ShowHelp(ctx)};
     case KeyTab:
-      return {MoveAndRefresh(ctx, true, 10)};
+      return {MoveAndRefresh(ctx, true, Periods(10))};
     default:
       return {Msg::Undefined};
   }
@@ -59,25 +66,25 @@ MessageCode ExtendedCommand(Context& ctx, int code) {
       PageStep(ctx, false);
       break;
     case ExtendedKey::Right:
-      MoveCursor(ctx, true, 1);
+      MoveCursor(ctx, true, Periods(1));
       break;
     case ExtendedKey::Left:
-      MoveCursor(ctx, false, 1);
+      MoveCursor(ctx, false, Periods(1));
       break;
     case ExtendedKey::ShiftTab:
-      MoveCursor(ctx, false, 10);
+      MoveCursor(ctx, false, Periods(10));
       break;
     case ExtendedKey::Home:
-      MoveCursor(ctx, false, 255);
+      MoveCursor(ctx, false, ToPageMargin);
       break;
     case ExtendedKey::End:
-      MoveCursor(ctx, true, 255);
+      MoveCursor(ctx, true, ToPageMargin);
       break;
     case ExtendedKey::CtrlHome:
-      MoveCursor(ctx, false, 0);
+      MoveCursor(ctx, false, ToDataEdge);
       break;
     case ExtendedKey::CtrlEnd:
-      MoveCursor(ctx, true, 0);
+      MoveCursor(ctx, true, ToDataEdge);
       break;
     case ExtendedKey::PgDn:
       ctx.store.NextPort();
@@ -99,11 +106,14 @@ void ViewLoop(Context& ctx) {
     const Key key = ReadWholeKey(ctx.keyboard);
     ClearMessageLine(ctx);
     // A close request is a Q, so that unsaved data is still asked about.
-    const bool quit = key.close || (!key.extended && UpperCase(static_cast<char>(key.code)) == 'Q');
+    bool quit = key.close || (!key.extended && UpperCase(static_cast<char>(key.code)) == 'Q');
     if (!quit) {
       const PassOutcome outcome = key.extended ? PassOutcome{ExtendedCommand(ctx, key.code)}
                                                : OrdinaryCommand(ctx, key.code);
       code = outcome.code;
+      quit = outcome.quit;
+      // Any other close request was an Esc of the command's dialog.
+      ctx.g.CloseRequested = false;
       if (!outcome.showMessage) continue;
     }
     // A remark of the cursor step stays visible after a successful command.

@@ -45,7 +45,10 @@ void DrawDialogText(Context& ctx, int x, int y, std::string_view text, int colou
 
 int ReadDialogKey(Context& ctx, bool extendedAsCode) {
   const Key key = ReadWholeKey(ctx.keyboard);
-  if (key.close) return KeyEsc;
+  if (key.close) {
+    ctx.g.CloseRequested = true;
+    return KeyEsc;
+  }
   if (key.extended) return extendedAsCode ? key.code : 0;
   return key.code;
 }

@@ -89,7 +89,7 @@ TEST(WindowUnderXvfbTest, TypedKeysGiveTheSameScreenAsTheHeadlessRun) {
   // it is loaded.
   ASSERT_TRUE(type(Keys[0].xdotool));
   ASSERT_TRUE(waitsForKey()) << "no key read after the load prompt";
-  ASSERT_EQ(RunToEnd({xdotool, "search", "--name", "^Tamrix - "}, env, 10s), 0)
+  ASSERT_EQ(RunToEnd({xdotool, "search", "--sync", "--name", "^Tamrix - "}, env, 10s), 0)
       << "the file was not loaded";
   std::string script = Keys[0].script;
   const std::size_t last = std::size(Keys) - 1;

@@ -219,7 +219,8 @@ TEST(CompactEvents, AgreesWithTheStepByStepAlgorithm) {
       events.push_back({e.Time, std::string(e.Port), e.Value, std::string(e.Remark)});
     }
     std::int32_t time = 0;
-    const int count = static_cast<int>(random() % 40);
+    // A few lists of several blocks, so that the pass crosses block bounds.
+    const int count = round % 100 == 99 ? 20000 : static_cast<int>(random() % 40);
     for (int i = 0; i < count; ++i) {
       if (random() % 3 == 0) time += static_cast<std::int32_t>(random() % 3);
       const auto value = static_cast<std::uint8_t>(random() % 2 ? 255 : random() % 3);

@@ -63,6 +63,19 @@ TEST(StoreEvents, InsertEventMemoryGuard) {
   }
 }
 
+// A shortage reported before does not turn an inserted event into a
+// failure: the commit of the edit mode would stop half-way.
+TEST(StoreEvents, InsertEventSucceedsWhileAnEarlierShortageIsStillFlagged) {
+  StoreFixture f;
+  Store& s = f.store;
+  s.AddPort("00");
+  f.outOfMemory = true;
+  EXPECT_EQ(s.InsertEvent("00", 10, 1, "A"), Msg::Ok);
+  EXPECT_EQ(s.EventCount(), 2);
+  EXPECT_EQ(s.CurrentEvent(), 1);
+  EXPECT_TRUE(f.outOfMemory);  // left for the command that reports it
+}
+
 TEST(StoreEvents, InsertEventAfterTheLastWhenOutOfMemory) {
   StoreFixture f(PortRecordSize + EventRecordSize + 10034);
   Store& s = f.store;

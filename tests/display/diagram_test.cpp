@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "display/screen_frame.h"
-#include "display/screen_probe.h"
 #include "display/status_fields.h"
 #include "support/test_rig.h"
 

@@ -8,7 +8,6 @@
 #include "display/diagram.h"
 #include "display/help_texts.h"
 #include "display/screen_frame.h"
-#include "display/screen_probe.h"
 #include "support/test_rig.h"
 
 namespace tamrix {

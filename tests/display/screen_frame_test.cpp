@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "display/screen_probe.h"
 #include "support/test_rig.h"
 
 namespace tamrix {

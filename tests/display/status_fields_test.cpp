@@ -5,7 +5,6 @@
 #include <string>
 
 #include "display/screen_frame.h"
-#include "display/screen_probe.h"
 #include "support/test_rig.h"
 
 namespace tamrix {

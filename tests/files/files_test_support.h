@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/conversions.h"
 #include "core/store.h"
 #include "core/tables.h"
 #include "platform/file_system.h"
@@ -73,13 +74,11 @@ class MemoryOutput : public TextOutput {
 // of an event without one shows as "-".
 inline std::string EventsText(const Store& store) {
   std::string text;
-  static const char* hex = "0123456789ABCDEF";
   for (EventPos i = 0; i < store.EventCount(); ++i) {
     EventView e = store.Event(i);
     if (!text.empty()) text += "|";
     text += std::to_string(e.Time) + " " + std::string(e.Port) + " ";
-    text += hex[e.Value >> 4];
-    text += hex[e.Value & 15];
+    text += ByteToHex(e.Value);
     text += " ";
     text += e.Remark == NoRemarkMark ? std::string("-") : std::string(e.Remark);
   }

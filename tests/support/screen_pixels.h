@@ -1,8 +1,10 @@
-// The screen as pixels in tests: regions of it, texts as they show on a
-// background, the fields of the status panel and the cursor line.
+// The screen in tests, as pixels or on the surface itself: regions of it,
+// texts as they show on a background, colours found, the fields of the
+// status panel and the cursor line.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +112,40 @@ inline bool CursorLineAt(const Pixels& s, int step) {
   const int under = step == 0 ? 14 : 1;
   return s[static_cast<std::size_t>(32 * ScreenWidth + x)] == (under ^ 10) &&
          s[static_cast<std::size_t>(32 * ScreenWidth + x + 1)] == 1;
+}
+
+// True when the rectangle x..right, y..y+7 of the screen shows exactly `text`
+// drawn at (x, y) in `colour` over `background`.
+inline bool ShowsText(const Surface& screen, int x, int y, int right, std::string_view text,
+                      int colour, int background) {
+  Surface scratch;
+  scratch.SetFillStyle(FillKind::Solid, background);
+  scratch.Bar(x, y, right, y + 7);
+  scratch.SetColor(colour);
+  scratch.OutTextXY(x, y, text);
+  for (int py = y; py <= y + 7; ++py) {
+    for (int px = x; px <= right; ++px) {
+      if (screen.GetPixel(px, py) != scratch.GetPixel(px, py)) return false;
+    }
+  }
+  return true;
+}
+
+// The colours found in a rectangle (inclusive corners).
+inline std::set<int> ColoursIn(const Surface& screen, int x1, int y1, int x2, int y2) {
+  std::set<int> colours;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) colours.insert(screen.GetPixel(x, y));
+  }
+  return colours;
+}
+
+inline int CountColour(const Surface& screen, int x1, int y1, int x2, int y2, int colour) {
+  int count = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) count += screen.GetPixel(x, y) == colour ? 1 : 0;
+  }
+  return count;
 }
 
 }  // namespace tamrix::testing

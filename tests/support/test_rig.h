@@ -138,6 +138,13 @@ class FailingFileSystem : public FileSystem {
   FileSystem& inner_;
 };
 
+// Adds an event of `port` (created when new) at its place in time order.
+inline void Append(Store& store, std::string_view port, std::int32_t time, std::uint8_t value,
+                   std::string_view remark = "\x18") {
+  store.AddPort(port);
+  store.InsertEvent(port, time, value, remark);
+}
+
 struct RigOptions {
   std::uint64_t heapSize = DefaultHeapSize;
   DeviceMap devices = DefaultDevices();

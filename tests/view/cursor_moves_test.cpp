@@ -1,9 +1,10 @@
+#include "display/cursor_moves.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "support/test_rig.h"
-#include "view/view_loop.h"
 
 namespace tamrix {
 namespace {
@@ -26,7 +27,7 @@ struct MoveCase {
   std::int32_t from;
   bool editMode;
   bool forward;
-  int count;
+  CursorMove move;
   std::int32_t to;
 };
 
@@ -42,7 +43,7 @@ TEST_P(MoveCursorCases, EndsWhereExpected) {
   rig.g.CursorTime = c.from;
   rig.g.EditMode = c.editMode;
 
-  MoveCursor(rig.ctx, c.forward, c.count);
+  MoveCursor(rig.ctx, c.forward, c.move);
 
   EXPECT_EQ(rig.g.CursorTime, c.to) << c.name;
 }
@@ -51,43 +52,48 @@ TEST_P(MoveCursorCases, EndsWhereExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, MoveCursorCases,
     ::testing::Values(
-        MoveCase{"left at 0", Clock50us, 8000, 0, 0, false, false, 1, 0},
-        MoveCase{"shift-tab at 0", Clock50us, 8000, 0, 0, false, false, 10, 0},
-        MoveCase{"home on page 0", Clock50us, 8000, 0, 0, false, false, 255, 0},
-        MoveCase{"right", Clock50us, 8000, 0, 100, false, true, 1, 150},
-        MoveCase{"left", Clock50us, 8000, 0, 100, false, false, 1, 50},
-        MoveCase{"right past max", Clock100us, 1234, 0, 1200, false, true, 1, 1300},
-        MoveCase{"tab stops past max", Clock100us, 1234, 0, 1100, false, true, 10, 1300},
-        MoveCase{"right at max", Clock100us, 1234, 0, 1300, false, true, 1, 1300},
-        MoveCase{"shift-tab stops at 0", Clock50us, 8000, 0, 300, false, false, 10, 0},
-        MoveCase{"end before max", Clock50us, 8000, 0, 0, false, true, 255, 8000},
-        MoveCase{"end at page end", Clock50us, 20000, 0, 0, false, true, 255, 12450},
-        MoveCase{"home on page 2", Clock50us, 99000, 2, 25300, false, false, 255, 25000},
-        MoveCase{"end on page 2", Clock50us, 99000, 2, 25300, false, true, 255, 37450},
-        MoveCase{"ctrl-end", Clock50us, 81234, 0, 100, false, true, 0, 81234},
-        MoveCase{"ctrl-home", Clock50us, 81234, 3, 40000, false, false, 0, 0},
-        MoveCase{"view steps cross the page", Clock50us, 99000, 0, 12450, false, true, 1, 12500},
-        MoveCase{"view steps back over the page", Clock50us, 99000, 1, 12500, false, false, 1,
-                 12450},
-        MoveCase{"ctrl-end in edit mode", Clock50us, 81234, 0, 100, true, true, 0, 100},
-        MoveCase{"ctrl-home in edit mode", Clock50us, 81234, 0, 100, true, false, 0, 100},
-        MoveCase{"edit right at page end", Clock50us, 99000, 0, 12450, true, true, 1, 12450},
-        MoveCase{"edit tab stops at page end", Clock50us, 99000, 0, 12300, true, true, 10, 12450},
-        MoveCase{"edit left at page start", Clock50us, 99000, 1, 12500, true, false, 1, 12500},
-        MoveCase{"edit shift-tab stops at page start", Clock50us, 99000, 1, 12700, true, false, 10,
+        MoveCase{"left at 0", Clock50us, 8000, 0, 0, false, false, Periods(1), 0},
+        MoveCase{"shift-tab at 0", Clock50us, 8000, 0, 0, false, false, Periods(10), 0},
+        MoveCase{"home on page 0", Clock50us, 8000, 0, 0, false, false, ToPageMargin, 0},
+        MoveCase{"right", Clock50us, 8000, 0, 100, false, true, Periods(1), 150},
+        MoveCase{"left", Clock50us, 8000, 0, 100, false, false, Periods(1), 50},
+        MoveCase{"right past max", Clock100us, 1234, 0, 1200, false, true, Periods(1), 1300},
+        MoveCase{"tab stops past max", Clock100us, 1234, 0, 1100, false, true, Periods(10), 1300},
+        MoveCase{"right at max", Clock100us, 1234, 0, 1300, false, true, Periods(1), 1300},
+        MoveCase{"shift-tab stops at 0", Clock50us, 8000, 0, 300, false, false, Periods(10), 0},
+        MoveCase{"end before max", Clock50us, 8000, 0, 0, false, true, ToPageMargin, 8000},
+        MoveCase{"end at page end", Clock50us, 20000, 0, 0, false, true, ToPageMargin, 12450},
+        MoveCase{"home on page 2", Clock50us, 99000, 2, 25300, false, false, ToPageMargin, 25000},
+        MoveCase{"end on page 2", Clock50us, 99000, 2, 25300, false, true, ToPageMargin, 37450},
+        MoveCase{"ctrl-end", Clock50us, 81234, 0, 100, false, true, ToDataEdge, 81234},
+        MoveCase{"ctrl-home", Clock50us, 81234, 3, 40000, false, false, ToDataEdge, 0},
+        MoveCase{"view steps cross the page", Clock50us, 99000, 0, 12450, false, true, Periods(1),
                  12500},
-        MoveCase{"edit end", Clock50us, 99000, 1, 12700, true, true, 255, 24950},
-        MoveCase{"edit right below max", Clock50us, 99000, 1, 12700, true, true, 3, 12850},
-        MoveCase{"between steps never below 0", Clock50us, 8000, 0, 30, false, false, 1, 0}));
+        MoveCase{"view steps back over the page", Clock50us, 99000, 1, 12500, false, false,
+                 Periods(1), 12450},
+        MoveCase{"ctrl-end in edit mode", Clock50us, 81234, 0, 100, true, true, ToDataEdge, 100},
+        MoveCase{"ctrl-home in edit mode", Clock50us, 81234, 0, 100, true, false, ToDataEdge, 100},
+        MoveCase{"edit right at page end", Clock50us, 99000, 0, 12450, true, true, Periods(1),
+                 12450},
+        MoveCase{"edit tab stops at page end", Clock50us, 99000, 0, 12300, true, true, Periods(10),
+                 12450},
+        MoveCase{"edit left at page start", Clock50us, 99000, 1, 12500, true, false, Periods(1),
+                 12500},
+        MoveCase{"edit shift-tab stops at page start", Clock50us, 99000, 1, 12700, true, false,
+                 Periods(10), 12500},
+        MoveCase{"edit end", Clock50us, 99000, 1, 12700, true, true, ToPageMargin, 24950},
+        MoveCase{"edit right below max", Clock50us, 99000, 1, 12700, true, true, Periods(3), 12850},
+        MoveCase{"between steps never below 0", Clock50us, 8000, 0, 30, false, false, Periods(1),
+                 0}));
 
 TEST(MoveCursorTest, NothingMovesWithoutEvents) {
-  for (int count : {0, 1, 10, 254, 255}) {
+  for (CursorMove move : {ToDataEdge, Periods(1), Periods(10), ToDataChange, ToPageMargin}) {
     for (bool forward : {false, true}) {
       TestRig rig("", {.startScreen = true});
       rig.g.MaxTime = 5000;
       rig.g.CursorTime = 1000;
-      MoveCursor(rig.ctx, forward, count);
-      EXPECT_EQ(rig.g.CursorTime, 1000) << count << forward;
+      MoveCursor(rig.ctx, forward, move);
+      EXPECT_EQ(rig.g.CursorTime, 1000) << static_cast<int>(move.kind) << move.periods << forward;
     }
   }
 }
@@ -133,7 +139,7 @@ TEST(MoveCursorTest, DataChangesAreSearchedOneClockPeriodAway) {
   for (const Case& c : cases) {
     DataChangeRig rig;
     rig.g.CursorTime = c.from;
-    MoveCursor(rig.ctx, c.forward, 254);
+    MoveCursor(rig.ctx, c.forward, ToDataChange);
     EXPECT_EQ(rig.g.CursorTime, c.to) << c.forward << " from " << c.from;
     EXPECT_EQ(rig.ctx.store.EventTime(rig.ctx.store.CurrentEvent()), c.to);
   }
@@ -142,12 +148,12 @@ TEST(MoveCursorTest, DataChangesAreSearchedOneClockPeriodAway) {
 TEST(MoveCursorTest, DataChangeLeavesTheEventCursorOnTheEventFound) {
   DataChangeRig rig;
   rig.g.CursorTime = 20;
-  MoveCursor(rig.ctx, true, 254);
+  MoveCursor(rig.ctx, true, ToDataChange);
   EXPECT_EQ(rig.ctx.store.CurrentEvent(), rig.At(40));
-  MoveCursor(rig.ctx, true, 254);
+  MoveCursor(rig.ctx, true, ToDataChange);
   EXPECT_EQ(rig.ctx.store.CurrentEvent(), rig.At(90));
   rig.g.CursorTime = 35;
-  MoveCursor(rig.ctx, false, 254);
+  MoveCursor(rig.ctx, false, ToDataChange);
   EXPECT_EQ(rig.ctx.store.CurrentEvent(), rig.At(25));
 }
 
@@ -155,9 +161,9 @@ TEST(MoveCursorTest, DataChangeWithOneDisplayedPort) {
   DataChangeRig rig;
   rig.ctx.store.LastPort();  // 02 alone on display
   rig.g.CursorTime = 0;
-  MoveCursor(rig.ctx, true, 254);
+  MoveCursor(rig.ctx, true, ToDataChange);
   EXPECT_EQ(rig.g.CursorTime, 15);
-  MoveCursor(rig.ctx, true, 254);
+  MoveCursor(rig.ctx, true, ToDataChange);
   EXPECT_EQ(rig.g.CursorTime, 90);
 }
 

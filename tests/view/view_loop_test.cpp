@@ -143,8 +143,8 @@ TEST(ViewLoopTest, ZeroSetsTheRelativeOrigin) {
 }
 
 TEST(ViewLoopTest, UnknownKeysShowUndefinedCommandAndChangeNothingElse) {
-  for (const char* key : {"x", "E", "e", "U", "F", "f", "P", "p", "{Enter}", "{Esc}", "{F1}",
-                          "{Ins}", "{Del}", "{CtrlPgUp}", "{CtrlPgDn}", "{{"}) {
+  for (const char* key : {"x", "U", "F", "f", "P", "p", "{Enter}", "{Esc}", "{F1}", "{Ins}",
+                          "{Del}", "{CtrlPgUp}", "{CtrlPgDn}", "{{"}) {
     LoadedRig rig(std::string("{Right}") + key);
     LoadedRig reference("{Right}");
     EXPECT_FALSE(rig.Run());

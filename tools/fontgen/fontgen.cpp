@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
+
 namespace {
 
 using Glyph = std::array<std::uint8_t, 8>;
@@ -252,8 +254,7 @@ std::optional<Font> LoadFont(const std::string& path, std::string& error) {
 }
 
 std::string Hex2(unsigned v) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  return {'0', 'x', digits[(v >> 4) & 15], digits[v & 15]};
+  return {'0', 'x', tamrix::HexDigits[(v >> 4) & 15], tamrix::HexDigits[v & 15]};
 }
 
 std::string GenerateSource(const Font& font, const std::string& fontPath) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/conversions.h"
+
 namespace tamrix::gen {
 
 struct GeneratorOptions {
@@ -55,7 +57,6 @@ inline GeneratorResult GenerateHsFile(const std::string& path, const GeneratorOp
   if (!file) return result;
   static const char* const remarks[] = {"KEY SCAN", "ROW 1",    "LED ON",  "LED OFF",
                                         "TX START", "DEBOUNCE", "TIMER 0", "IDLE"};
-  static const char hex[] = "0123456789ABCDEF";
   std::uint64_t state = options.seed ? options.seed : 1;
   std::uint8_t values[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   std::string chunk;
@@ -82,8 +83,8 @@ inline GeneratorResult GenerateHsFile(const std::string& path, const GeneratorOp
     } else {
       values[port] = static_cast<std::uint8_t>(r >> 16);
       chunk += '\t';
-      chunk += hex[values[port] >> 4];
-      chunk += hex[values[port] & 15];
+      chunk += HexDigits[values[port] >> 4];
+      chunk += HexDigits[values[port] & 15];
     }
     if (options.remarkEvery > 0 && i % options.remarkEvery == 0) {
       chunk += "\t;";

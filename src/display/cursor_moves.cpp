@@ -1,19 +1,13 @@
-// The cursor movements through time, shared by the view and the edit loop.
-// None of them redraws: the caller's RefreshDiagram settles PageNumber and
-// CursorStep and puts CursorTime on a step of the page.
+#include "display/cursor_moves.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "display/status_fields.h"
-#include "view/view_loop.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int ToDataEdge = 0;
-constexpr int ToDataChange = 254;
-constexpr int ToPageMargin = 255;
 
 std::int64_t PageWidth(const GlobalState& g) {
   return static_cast<std::int64_t>(StepsPerPage) * g.Clock();
@@ -52,28 +46,28 @@ void ToDataChangeEvent(Context& ctx, bool forward) {
 
 }  // namespace
 
-void MoveCursor(Context& ctx, bool forward, int count) {
+void MoveCursor(Context& ctx, bool forward, CursorMove move) {
   GlobalState& g = ctx.g;
   if (ctx.store.CurrentEvent() == NoEvent) return;
   const std::int32_t c = g.Clock();
   const std::int64_t pageStart = static_cast<std::int64_t>(g.PageNumber) * PageWidth(g);
   const std::int64_t pageLast = pageStart + static_cast<std::int64_t>(StepsPerPage - 1) * c;
 
-  switch (count) {
-    case ToDataEdge:
+  switch (move.kind) {
+    case CursorMove::Kind::DataEdge:
       if (!g.EditMode) g.CursorTime = forward ? g.MaxTime : 0;
       return;
-    case ToPageMargin:
+    case CursorMove::Kind::PageMargin:
       g.CursorTime = static_cast<std::int32_t>(forward ? std::min<std::int64_t>(pageLast, g.MaxTime)
                                                        : pageStart);
       return;
-    case ToDataChange:
+    case CursorMove::Kind::DataChange:
       ToDataChangeEvent(ctx, forward);
       return;
-    default:
+    case CursorMove::Kind::Periods:
       break;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < move.periods; ++i) {
     if (forward) {
       if (g.CursorTime >= g.MaxTime) break;
       if (g.EditMode && g.CursorTime >= pageLast) break;

@@ -1,0 +1,26 @@
+// The commands of the edit mode. Each returns the MessageCode the edit loop
+// shows.
+#pragma once
+
+#include "core/context.h"
+#include "editor/edit_state.h"
+
+namespace tamrix {
+
+// Up (level 1) and Down (level 0): the selected bit at the cursor, or from
+// the cursor on in Continual mode and at or after the max time.
+MessageCode SetBit(Context& ctx, const EditState& state, int level);
+// *: a whole port value, typed in decimal or hexadecimal.
+MessageCode GlobalPortChange(Context& ctx, const EditState& state);
+// Enter: the remark of the selected port at the cursor step.
+MessageCode EditRemark(Context& ctx);
+// Asks "Update data ?" when the working copy has changed and writes it back
+// into the store on "Yes": 0, or 136 when the commit did not fit in memory
+// (then nothing has changed and OutOfMemory is set).
+MessageCode UpdateData(Context& ctx, EditState& state);
+// A, D and M.
+MessageCode AddPorts(Context& ctx, EditState& state);
+MessageCode DeletePorts(Context& ctx, EditState& state);
+MessageCode SetMaxTime(Context& ctx, EditState& state);
+
+}  // namespace tamrix
