@@ -81,6 +81,19 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   m.marks.resize(firstMark + markCount);
   std::int32_t* mark = m.marks.data() + firstMark;
   std::uint8_t lastPort = AppendedEvent::MarkOnly;
+  // Straight into the last block, as Impl::Append does event by event; the
+  // block's numbers are brought up to date once it is full or the batch ends.
+  EventBlock* block = m.blocks.empty() ? nullptr : &m.blocks.back();
+  std::size_t added = 0;
+  const auto closeBlock = [&] {
+    if (added == 0) return;
+    block->indexed = false;
+    block->marked = true;
+    m.portBlocksFrom = std::min(m.portBlocksFrom, m.blocks.size() - 1);
+    m.starts.back() += static_cast<std::int64_t>(added);
+    m.lastTimes.back() = block->events.back().time;
+    added = 0;
+  };
   for (const AppendedEvent& record : records) {
     if (record.port == AppendedEvent::MarkOnly) {
       *mark++ = record.time;
@@ -102,8 +115,15 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
         record.remarkLength == 0
             ? noRemark
             : m.remarks.Intern(std::string_view(remarks + record.remark, record.remarkLength));
-    m.Append({record.time, remark, portId[record.port], running});
+    if (block == nullptr || block->events.size() >= BlockEvents) {
+      closeBlock();
+      m.StartBlock(record.time);
+      block = &m.blocks.back();
+    }
+    block->events.push_back({record.time, remark, portId[record.port], running});
+    ++added;
   }
+  closeBlock();
   for (std::size_t number = 0; number < portIndex.size(); ++number) {
     if (portIndex[number] >= 0) {
       m.ports[static_cast<std::size_t>(portIndex[number])]->Value = value[number];
