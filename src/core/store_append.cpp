@@ -77,6 +77,18 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   }
   const std::uint32_t noRemark = m.remarks.Intern(NoRemarkMark);
 
+  // Compaction folded in: a block that only bulk appends filled stays
+  // unmarked while each of its events changes its port's value at a later
+  // time than the port's event before it. CompactEvents would keep such an
+  // event and remove none before it (its state for a port is always the
+  // value and time of the port's last event in the list), so it need not
+  // look at the block again. The first event of a port in the batch is
+  // later than the port's last one when it is later than the list's end.
+  const std::int32_t listEnd = m.Size() > 0 ? m.lastTimes.back() : 0;
+  std::array<std::int64_t, 256> lastTime;
+  lastTime.fill(-1);
+  bool clean = m.Size() > 0 && !m.blocks.back().marked;
+
   const std::size_t firstMark = m.marks.size();
   m.marks.resize(firstMark + markCount);
   std::int32_t* mark = m.marks.data() + firstMark;
@@ -88,7 +100,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   const auto closeBlock = [&] {
     if (added == 0) return;
     block->indexed = false;
-    block->marked = true;
+    block->marked = block->marked || !clean;
     m.portBlocksFrom = std::min(m.portBlocksFrom, m.blocks.size() - 1);
     m.starts.back() += static_cast<std::int64_t>(added);
     m.lastTimes.back() = block->events.back().time;
@@ -110,7 +122,11 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
     const std::uint32_t set = bit & (0u - static_cast<std::uint32_t>(record.value == 1));
     const std::uint32_t cleared = bit & (0u - static_cast<std::uint32_t>(record.value == 0));
     const std::uint32_t changed = (running | set) & ~cleared;
+    const std::uint8_t before = running;
     running = static_cast<std::uint8_t>((changed & pin) | (record.value & ~pin));
+    std::int64_t& previous = lastTime[record.port];
+    const bool kept = running != before && record.time > (previous < 0 ? listEnd : previous);
+    previous = record.time;
     const std::uint32_t remark =
         record.remarkLength == 0
             ? noRemark
@@ -119,7 +135,9 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
       closeBlock();
       m.StartBlock(record.time);
       block = &m.blocks.back();
+      clean = true;
     }
+    clean = clean && kept;
     block->events.push_back({record.time, remark, portId[record.port], running});
     ++added;
   }

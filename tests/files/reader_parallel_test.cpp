@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
 #include "core/global_state.h"
 #include "core/store.h"
 #include "files/hs_reader.h"
@@ -332,6 +333,65 @@ TEST(ReaderParallel, AReadErrorEndsTheReadWith129AndNoFinish) {
           << recorder.log;
       EXPECT_EQ(g.ClockIndex, GlobalState{}.ClockIndex);
     }
+  }
+}
+
+}  // namespace
+}  // namespace tamrix::testing
+
+namespace tamrix::testing {
+namespace {
+
+// Files of many blocks of events in which most stretches change every
+// port's value at every line, so that the bulk append can leave their
+// blocks to compaction untouched, and some stretches repeat values or
+// change a port twice at one time: the compacted store must be the one the
+// line-by-line reader leaves.
+TEST(ReaderParallel, CompactsLongFilesAsLineByLine) {
+  TempDir dir;
+  const std::string path = dir / "BLOCKS.HSO";
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::string bytes;
+    int values[4] = {255, 255, 255, 255};
+    std::int32_t time = 0;
+    // A few short stretches of repeats and of equal times, so that most
+    // blocks are left to compaction untouched.
+    const int shift = pick(5000);
+    for (int i = 0; i < 150000; ++i) {
+      const int at = (i + shift) % 40000;
+      const int stretch = at < 200 ? 2 : (at >= 20000 && at < 20200 ? 3 : 0);
+      const int port = pick(4);
+      int value = (values[port] + 1 + pick(254)) % 256;
+      if (stretch == 2 && pick(20) == 0) value = values[port];
+      const bool sameTime = stretch == 3 && pick(10) == 0;
+      if (!sameTime) time += 1 + pick(5);
+      if (seed % 2 == 0 && i == 90000) bytes += "00,000 000.0\tP03\tFF\r\n";  // out of order
+      std::string line;
+      AppendHsoTime(line, time);
+      line += "\tP0" + std::to_string(port) + "\t" + std::string(1, HexDigits[value >> 4]) +
+              HexDigits[value & 15];
+      if (pick(30) == 0) line += "\t;NOTE";
+      bytes += line + "\r\n";
+      if (pick(37) == 0) {
+        AppendHsoTime(line = "", time);
+        bytes += line + "\tInterrupt\r\n";
+      }
+      values[port] = value;
+    }
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    ReaderOptions plain;
+    plain.parallel = false;
+    const Outcome expected = ReadWhole(path, FileKind::Hso, plain, 0, DefaultHeapSize);
+    ReaderOptions parallel;
+    parallel.threads = 1 + static_cast<int>(seed % 3) * 3;
+    parallel.chunkBytes = 1000 + pick(100000);
+    ASSERT_EQ(ReadWhole(path, FileKind::Hso, parallel, 0, DefaultHeapSize).text, expected.text)
+        << "seed " << seed;
   }
 }
 
