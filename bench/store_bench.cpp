@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/store.h"
@@ -71,6 +73,47 @@ void BM_AppendEvents(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendEvents)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The parallel reader's ordered stage: the parsed lines of a chunk go in
+// with one call, here in batches of 4096 (the reader's progress interval).
+// Four ports, pin and port lines, a remark on one event in twenty and an
+// interrupt mark after every 37th, as in the generated files.
+void BM_AppendEventsInBulk(benchmark::State& state) {
+  constexpr std::size_t Batch = 4096;
+  static const std::string_view names[] = {"00", "01", "02", "03"};
+  const char remarks[] = "KEY SCAN";
+  std::vector<AppendedEvent> records;
+  for (std::int64_t i = 0; records.size() < Batch * 64; ++i) {
+    AppendedEvent record;
+    record.port = static_cast<std::uint8_t>(i % 4);
+    record.value = static_cast<std::uint8_t>(i % 3 == 0 ? i % 2 : i * 13);
+    record.bit = i % 3 == 0 ? static_cast<std::uint8_t>(i % 8) : AppendedEvent::WholePort;
+    record.remarkLength = i % 20 == 0 ? 8 : 0;
+    records.push_back(record);
+    if (i % 37 == 0) records.push_back({0, 0, 0, AppendedEvent::MarkOnly, 0, 0});
+  }
+  for (auto _ : state) {
+    BigStore fresh;
+    for (const std::string_view name : names) fresh.store.AddPort(name);
+    fresh.store.ReserveEvents(EventTotal);
+    std::int64_t appended = 0;
+    std::int32_t time = 0;
+    while (appended < EventTotal) {
+      for (std::size_t at = 0; at < records.size() && appended < EventTotal; at += Batch) {
+        std::span<AppendedEvent> batch(records.data() + at, std::min(Batch, records.size() - at));
+        for (AppendedEvent& record : batch) record.time = time++;
+        if (!fresh.store.AppendEvents(batch, remarks, names)) {
+          state.SkipWithError("refused");
+          return;
+        }
+        appended += static_cast<std::int64_t>(batch.size());
+      }
+    }
+    state.counters["records_per_second"] =
+        benchmark::Counter(static_cast<double>(appended), benchmark::Counter::kIsRate);
+  }
+}
+BENCHMARK(BM_AppendEventsInBulk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The reader's path per line: normalise the text, then append its event.
 void BM_ReaderLinePath(benchmark::State& state) {

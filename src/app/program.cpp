@@ -156,7 +156,12 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // The screen is up: from here a signal is a close request, not an end.
   InstallCloseSignalHandlers();
-  Context ctx(Platform{screen, *keyboard, *display, *files, heap});
+  // The context is not torn down when the run ends: the process ends right
+  // after, and the system takes back the memory of tens of millions of
+  // events at once, where freeing them piece by piece would only take time.
+  static Context* finished = nullptr;
+  finished = new Context(Platform{screen, *keyboard, *display, *files, heap});
+  Context& ctx = *finished;
   int exitCode = 0;
   try {
     RunSession(ctx, commandLine);

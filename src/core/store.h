@@ -44,6 +44,20 @@ struct EventView {
   std::string_view Remark;
 };
 
+// One event or interrupt mark of a bulk append (Store::AppendEvents).
+struct AppendedEvent {
+  static constexpr std::uint8_t WholePort = 0xFF;
+  static constexpr std::uint8_t MarkOnly = 0xFF;
+
+  std::int32_t time = 0;
+  std::uint32_t remark = 0;       // offset of the remark in the batch's text
+  std::uint8_t remarkLength = 0;  // 0: none (the event gets NoRemarkMark)
+  std::uint8_t port = 0;          // index into the batch's port names; MarkOnly: a mark
+  std::uint8_t value = 0;         // the port value, or the pin's new state (0, 1, other)
+  std::uint8_t bit = WholePort;   // the pin, or WholePort
+};
+static_assert(sizeof(AppendedEvent) == 12);
+
 // One event that SpliceWindow puts into the list.
 struct NewEventData {
   std::int32_t Time = 0;
@@ -158,6 +172,18 @@ class Store {
   // events[k] := LastPortEventBefore(positions[k], port).
   void LastPortEventsBefore(std::span<const EventPos> positions, std::string_view port,
                             std::span<EventPos> events) const;
+
+  // ---- bulk append, for a file being read ----
+  // Appends the records in order, with the same result as making the port
+  // current (AddPort), NewEvent after the last event and moving the cursor
+  // to it (or AddMark) one record after the other, but only when all of
+  // them are certain to go in: every port exists, the event and mark cursors
+  // are on the last records (or none), OutOfMemory is clear and the memory
+  // guard lets in every record. Otherwise nothing changes and the result is
+  // false, so that the caller goes one by one and meets the refusal where
+  // it happens. `remarks` holds the remark texts (at most 16 characters).
+  bool AppendEvents(std::span<const AppendedEvent> records, const char* remarks,
+                    std::span<const std::string_view> portNames);
 
   // ---- interrupt marks (the interrupt cursor) ----
   std::int64_t MarkCount() const;

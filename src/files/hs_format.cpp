@@ -1,5 +1,6 @@
 #include "files/hs_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -13,18 +14,25 @@ void AppendDecimalTime(std::string& out, std::int32_t time) {
   out.append(buffer, result.ptr);
 }
 
+bool PutHsoColumn(char* out, std::int32_t time) {
+  if (time < 0 || time > 99'999'999) return false;
+  // Eight digits in their places of "00,000 000.0", from the units to the
+  // left.
+  constexpr char Column[] = "00,000 000.0";
+  std::copy_n(Column, HsoTimeColumn, out);
+  constexpr std::array<std::size_t, 8> places = {9, 8, 7, 5, 4, 3, 1, 0};
+  auto value = static_cast<std::uint32_t>(time);
+  for (const std::size_t place : places) {
+    out[place] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return true;
+}
+
 void AppendHsoTime(std::string& out, std::int32_t time) {
-  if (time >= 0 && time <= 99'999'999) {
-    // The column of every time the store can hold: eight digits in their
-    // places of "00,000 000.0", from the units to the left.
-    char column[] = "00,000 000.0";
-    constexpr std::array<std::size_t, 8> places = {9, 8, 7, 5, 4, 3, 1, 0};
-    auto value = static_cast<std::uint32_t>(time);
-    for (const std::size_t place : places) {
-      column[place] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
-    out.append(column, sizeof column - 1);
+  char column[HsoTimeColumn];
+  if (PutHsoColumn(column, time)) {
+    out.append(column, HsoTimeColumn);
     return;
   }
   char digits[16];

@@ -41,6 +41,9 @@ void AppendDecimalTime(std::string& out, std::int32_t time);
 // Appends the HSO time column: eight digits with leading zeros, "," after
 // the second, a blank after the fifth, and ".0".
 void AppendHsoTime(std::string& out, std::int32_t time);
+// The same column for the times from 0 to 99,999,999 (every time of a
+// file), in place at out[0..12); false leaves out untouched for the others.
+bool PutHsoColumn(char* out, std::int32_t time);
 
 // The name part of a name: what follows the last "\", "/" or ":".
 std::string_view NamePart(std::string_view name);

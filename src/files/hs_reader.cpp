@@ -1,323 +1,24 @@
 // ReadHsFile: one data block of an HSI or HSO file into the store.
 #include "files/hs_reader.h"
 
-#include <charconv>
-#include <string>
-#include <string_view>
+#include <system_error>
 
-#include "core/conversions.h"
-#include "files/hs_format.h"
-#include "files/hs_reader_fast.h"
-#include "files/hs_reader_hex.h"
-#include "files/hs_reader_line.h"
-#include "files/hs_reader_time.h"
+#include "files/hs_reader_core.h"
+#include "files/hs_reader_parallel.h"
 
 namespace tamrix {
 namespace {
 
-// The listener hears of the progress only every so many lines, so that
-// reading stays fast.
-constexpr std::int32_t ProgressCheckLines = 4096;
-
-std::string_view SkipBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  return text.substr(i);
-}
-
-// The field at the front and the blanks after it removed.
-std::string_view DropField(std::string_view text, std::size_t length) {
-  return SkipBlanks(text.substr(length < text.size() ? length : text.size()));
-}
-
-// A pin digit read by DecimalToNumber: one character is a number only when
-// it is a digit.
-bool ReadPinDigit(char digit, int& pin) {
-  if (digit < '0' || digit > '7') return false;
-  pin = digit - '0';
-  return true;
-}
-
-bool ReadPortNumber(std::string_view text, std::uint8_t maxPort, std::uint8_t& port) {
-  std::uint16_t value = 0;
-  if (!ReadHex(text, value) || value > maxPort) return false;
-  port = static_cast<std::uint8_t>(value);
-  return true;
-}
-
-enum class LineResult { Done, Broken, Stop };
-
-class Reader {
- public:
-  Reader(GlobalState& g, Store& store, TextInput& file, FileKind kind, ReadListener& listener,
-         const ReaderOptions& options)
-      : g_(g), store_(store), file_(file), listener_(listener), options_(options) {
-    hso_ = kind == FileKind::Hso;
-    raw_.reserve(256);
-    siLine_.reserve(512);
-  }
-
-  MessageCode Run(bool continuing);
-
- private:
-  // Makes room in the store for the events the file can hold.
-  void ReserveForFile();
-  // A broken line: its code, and how the user answered the report.
-  MessageCode Broken(MessageCode code) {
-    code_ = code;
-    return code;
-  }
-  MessageCode HandleDataLine(std::string_view rest);
-  // A line read straight from the raw text; it breaks no rule.
-  void StoreFastLine();
-  void StoreMark(std::int32_t time);
-  MessageCode HandleUserNameLine(std::string_view rest);
-  MessageCode StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
-                         std::string_view remark, bool bitMode, int bit);
-  bool ReportBrokenLine(MessageCode code) {  // false: stop reading
-    return listener_.BrokenLine(code, g_.LineCounter, line_.Text());
-  }
-  void Finish(bool chooseClock);
-
-  GlobalState& g_;
-  Store& store_;
-  TextInput& file_;
-  ReadListener& listener_;
-  const ReaderOptions& options_;
-  bool hso_ = false;
-  FastLine fast_;
-  std::string raw_;         // the line as read
-  NormalisedLine line_;     // as the error report shows it
-  std::size_t indent_ = 0;  // the blanks the raw line began with
-  std::string siLine_;      // a serial-input line rewritten as a pin line
-  MessageCode code_ = 0;
-  // Set by a store refusal that ends the read (135, 136).
-  MessageCode fatal_ = 0;
-};
-
-MessageCode Reader::StoreEvent(std::string_view port, std::int32_t time, std::uint8_t value,
-                               std::string_view remark, bool bitMode, int bit) {
-  if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
-  g_.PreviousTime = time;
-  Store& store = store_;
-  store.AddPort(port);
-  if (g_.OutOfMemory) {
-    g_.OutOfMemory = false;
-    fatal_ = Msg::NoMemoryPort;
-    return fatal_;
-  }
-  if (remark.empty()) remark = NoRemarkMark;
-  EventPos last = store.CurrentEvent();
-  EventPos created = store.NewEvent(port, time, value, remark, bitMode, bit, last, NoEvent);
-  if (created == NoEvent) {
-    g_.OutOfMemory = false;
-    fatal_ = Msg::NoMemoryData;
-    return fatal_;
-  }
-  store.SetCurrentEvent(created);
-  g_.MaxTime = time;
-  return Msg::Ok;
-}
-
-void Reader::StoreMark(std::int32_t time) {
-  store_.AddMark(time);  // a refusal is reported by the next port lookup
-  g_.MaxTime = time;
-  g_.PreviousTime = time;
-  g_.DataSeen = true;
-}
-
-void Reader::StoreFastLine() {
-  if (fast_.interrupt) {
-    StoreMark(fast_.time);
-    return;
-  }
-  g_.DataSeen = true;
-  StoreEvent(fast_.Port(), fast_.time, fast_.value, fast_.Remark(), fast_.bitMode, fast_.bit);
-}
-
-MessageCode Reader::HandleDataLine(std::string_view rest) {
-  // 1. The time field.
-  std::int32_t time = 0;
-  if (hso_) {
-    DecimalResult result = ReadHsoTime(rest, indent_, rest);
-    if (result.errorPosition != 0) return Broken(Msg::InvalidTime);
-    time = result.value;
-    if (time > MaxFileTime) return Broken(Msg::TimeTooLarge);
-    rest = SkipBlanks(rest);
-  } else {
-    std::size_t n = FirstFieldLength(rest);
-    DecimalResult result = DecimalToNumber(rest.substr(0, n));
-    if (result.errorPosition != 0) return Broken(Msg::InvalidTime);
-    time = result.value;
-    if (time > MaxFileTime) return Broken(Msg::TimeTooLarge);
-    rest = DropField(rest, n);
-  }
-
-  // 2. An interrupt line.
-  if (hso_ && rest.starts_with(InterruptKeyword)) {
-    if (time < g_.PreviousTime) return Broken(Msg::TimeOrder);
-    StoreMark(time);
-    return Msg::Ok;
-  }
-
-  // 3. The port field.
-  std::size_t n = FirstFieldLength(rest);
-  if (n == 0) return Broken(Msg::PortMissing);
-  std::string_view field = rest.substr(0, n < PortFieldLength ? n : PortFieldLength);
-
-  // 4. A reset line.
-  if (hso_ && field == std::string_view("RESET")) {
-    g_.ResetSeen = true;
-    if (!g_.DataSeen) return Msg::Ok;  // nothing met yet in this block: skipped
-    const PortRecord* current = store_.CurrentPort();
-    std::string port = current ? current->Name : "00";
-    return StoreEvent(port, time, 0xFF, ResetRemark, false, 0);
-  }
-
-  g_.DataSeen = true;
-
-  // 6. Serial input is read as a pin line of P3.0.
-  if (field == std::string_view("SI")) {
-    siLine_.assign(SerialInputPrefix);
-    siLine_.append(rest.substr(n));
-    rest = siLine_;
-    n = 4;
-    field = rest.substr(0, n);
-  }
-
-  // 7. "P", the port number, and "." with a pin digit.
-  if (field.empty() || field[0] != 'P') return Broken(Msg::InvalidPort);
-  bool bitMode = false;
-  int bit = 0;
-  std::string_view portText;
-  std::size_t dot = rest.substr(0, n).find('.');
-  if (dot != std::string_view::npos) {
-    // A pin digit beyond the examined characters would be read from outside
-    // the field: refuse it.
-    if (dot + 1 >= PortFieldLength) return Broken(Msg::InvalidPort);
-    if (n - (dot + 1) != 1) return Broken(Msg::InvalidPort);
-    if (!ReadPinDigit(field[dot + 1], bit)) return Broken(Msg::InvalidPort);
-    bitMode = true;
-    portText = field.substr(1, dot - 1);
-  } else {
-    portText = field.substr(1);
-  }
-
-  // 8. The port number.
-  std::uint8_t portNumber = 0;
-  if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) return Broken(Msg::InvalidPort);
-  char portName[2] = {HexDigits[portNumber >> 4], HexDigits[portNumber & 15]};
-
-  // 9. The value field and the remark.
-  rest = DropField(rest, n);
-  n = FirstFieldLength(rest);
-  if (n == 0) return Broken(Msg::ValueMissing);
-  std::string_view valueText = rest.substr(0, n < ValueFieldLength ? n : ValueFieldLength);
-  std::uint8_t value = 0;
-  if (bitMode) {
-    if (valueText == std::string_view("0")) {
-      value = 0;
-    } else if (valueText == std::string_view("1")) {
-      value = 1;
-    } else {
-      return Broken(Msg::InvalidValue);
-    }
-  } else {
-    std::uint16_t word = 0;
-    if (valueText.size() > 2 || !ReadHex(valueText, word)) return Broken(Msg::InvalidValue);
-    value = static_cast<std::uint8_t>(word & 0xFF);
-  }
-  rest = DropField(rest, n);
-  if (!rest.empty() && rest[0] == ';') rest.remove_prefix(1);
-  std::string_view remark = rest.substr(0, RemarkLength);
-
-  // 10. Into the store.
-  return StoreEvent(std::string_view(portName, 2), time, value, remark, bitMode, bit);
-}
-
-MessageCode Reader::HandleUserNameLine(std::string_view rest) {
-  std::size_t n = FirstFieldLength(rest);
-  if (n == 0) return Broken(Msg::InvalidUserName);
-  std::string_view field = rest.substr(0, n < PortFieldLength ? n : PortFieldLength);
-  std::size_t dot = rest.substr(0, n).find('.');
-  std::string_view name = DropField(rest, n);
-
-  std::string_view portText;
-  if (dot == std::string_view::npos) {
-    portText = field.substr(0, UserPortTextLength);
-  } else if (dot >= PortFieldLength) {
-    // The "." lies beyond the examined characters: no port number to trust.
-    return Broken(Msg::InvalidUserName);
-  } else {
-    portText = field.substr(0, dot < UserPortTextLength ? dot : UserPortTextLength);
-  }
-  std::uint8_t portNumber = 0;
-  if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) {
-    return Broken(Msg::InvalidUserName);
-  }
-
-  Store& store = store_;
-  store.AddPort(ByteToHex(portNumber));
-  if (g_.OutOfMemory) {
-    g_.OutOfMemory = false;
-    fatal_ = Msg::NoMemoryPort;
-    return fatal_;
-  }
-  PortRecord* port = store.CurrentPort();
-  if (dot == std::string_view::npos) {
-    port->UserName = std::string(name.substr(0, UserNameLength));
-  } else {
-    int pin = 0;
-    if (dot + 1 >= PortFieldLength || n - (dot + 1) != 1 || !ReadPinDigit(field[dot + 1], pin) ||
-        pin > port->HighBit) {
-      return Broken(Msg::InvalidUserName);
-    }
-    port->PinNames[static_cast<std::size_t>(pin)] = std::string(name.substr(0, PinNameLength));
-  }
-  g_.DataSeen = true;
-  return Msg::Ok;
-}
-
-void Reader::Finish(bool chooseClock) {
-  if (chooseClock) {
-    std::uint8_t index = ClockCount;
-    for (int i = 1; i <= ClockCount; ++i) {
-      if (static_cast<std::int64_t>(ClockTable[static_cast<std::size_t>(i)]) * StepsPerPage >=
-          g_.MaxTime) {
-        index = static_cast<std::uint8_t>(i);
-        break;
-      }
-    }
-    g_.ClockIndex = index;
-  }
-  g_.CursorTime = 0;
-  g_.RelativeOrigin = 0;
-  g_.LastCursorStep = 0;
-  g_.ContinueAvailable = g_.ResetSeen;
-  store_.CompactEvents();
-  store_.FirstPort();
-}
-
-void Reader::ReserveForFile() {
-  // An event line takes at least this many bytes of the file, and the heap
-  // holds no more events than fit into it; the room is only address space
-  // until events fill it. The store goes on without it when the machine
-  // cannot give that much at once.
-  constexpr std::int64_t ShortestEventLine = 12;
-  const std::int64_t size = file_.SizeHint();
-  if (size <= 0) return;
-  const auto fitting = static_cast<std::int64_t>(store_.LargestFreeBlock() / EventRecordSize);
-  store_.ReserveEvents(std::min(size / ShortestEventLine, fitting));
-}
-
-MessageCode Reader::Run(bool continuing) {
-  // The listener also hears of the progress within a long stretch of text
-  // that holds few lines, and may stop the read there.
-  file_.SetPacer([this] { return listener_.Progress(g_.LineCounter); });
+// The file line by line from its TextInput, in the calling thread.
+MessageCode ReadByLines(ReaderCore& reader, TextInput& file, bool continuing) {
+  GlobalState& g = reader.Globals();
+  ReadListener& listener = reader.Listener();
+  std::string raw;
+  raw.reserve(256);
   bool stopped = false;
   if (continuing) {
-    for (std::int32_t i = 0; i < g_.LineCounter; ++i) {
-      ReadStatus status = file_.ReadLine(raw_);
+    for (std::int32_t i = 0; i < g.LineCounter; ++i) {
+      ReadStatus status = file.ReadLine(raw);
       if (status == ReadStatus::Error) return Msg::ReadWriteError;
       if (status == ReadStatus::Stopped) {
         stopped = true;  // before the block: nothing of it is read
@@ -326,36 +27,26 @@ MessageCode Reader::Run(bool continuing) {
       if (status == ReadStatus::End) break;
     }
   }
-
-  g_.DataSeen = false;
-  Store& store = store_;
-  store.FreeEvents();
-  store.FreePorts();
-  store.FreeMarks();
-  ReserveForFile();
-  g_.GridChanged = false;
-  g_.Modified = false;
-  g_.PreviousTime = 0;
+  reader.Start(file.SizeHint());
 
   bool listenerStopped = stopped;  // by Progress, not at a broken line
   std::int32_t untilCheck = 1;     // the first line may already show progress
-  while (!stopped && !file_.AtEnd() && !(g_.ResetSeen && g_.DataSeen)) {
-    ++g_.LineCounter;
+  while (!stopped && !file.AtEnd() && !reader.BlockEnded()) {
+    ++g.LineCounter;
     if (--untilCheck == 0) {
       untilCheck = ProgressCheckLines;
-      if (!listener_.Progress(g_.LineCounter)) {
+      if (!listener.Progress(g.LineCounter)) {
         stopped = listenerStopped = true;
         break;
       }
     }
-
-    ReadStatus status = file_.ReadLine(raw_);
+    ReadStatus status = file.ReadLine(raw);
     if (status == ReadStatus::Error) {
-      listener_.End(g_.LineCounter, false);
+      listener.End(g.LineCounter, false);
       return Msg::ReadWriteError;
     }
     if (status == ReadStatus::End) {
-      --g_.LineCounter;
+      --g.LineCounter;
       break;
     }
     if (status == ReadStatus::Stopped) {
@@ -363,35 +54,12 @@ MessageCode Reader::Run(bool continuing) {
       stopped = listenerStopped = true;
       break;
     }
-    g_.ResetSeen = false;
-    if (options_.fastLines && ReadFastLine(raw_, hso_, g_.PreviousTime, g_.MaxPortNumber, fast_)) {
-      if (options_.fastLineCount != nullptr) ++*options_.fastLineCount;
-      StoreFastLine();
-      if (fatal_ != 0) {
-        listener_.End(g_.LineCounter, false);
-        return fatal_;
-      }
-      continue;
+    const ReaderCore::Outcome outcome = reader.Line(raw);
+    if (outcome == ReaderCore::Outcome::Fatal) {
+      listener.End(g.LineCounter, false);
+      return reader.Fatal();
     }
-    line_.Assign(raw_);
-    indent_ = IndentBlanks(raw_);
-
-    std::string_view copy = SkipBlanks(line_.Text());
-    if (copy.empty()) continue;
-    code_ = Msg::Ok;
-    if (copy[0] == ';') {
-      copy.remove_prefix(1);
-      if (copy.substr(0, 2) != std::string_view("@P")) continue;
-      copy.remove_prefix(2);
-      HandleUserNameLine(copy);
-    } else {
-      HandleDataLine(copy);
-    }
-    if (fatal_ != 0) {
-      listener_.End(g_.LineCounter, false);
-      return fatal_;
-    }
-    if (code_ != Msg::Ok && !ReportBrokenLine(code_)) {
+    if (outcome == ReaderCore::Outcome::Stop) {
       stopped = true;
       break;
     }
@@ -399,9 +67,9 @@ MessageCode Reader::Run(bool continuing) {
 
   // A stop between lines leaves no reset line just processed: "Continue"
   // is offered only after a block that ended at one.
-  if (listenerStopped) g_.ResetSeen = false;
-  Finish(!stopped);
-  listener_.End(g_.LineCounter, true);
+  if (listenerStopped) g.ResetSeen = false;
+  reader.Finish(!stopped);
+  listener.End(g.LineCounter, true);
   return Msg::Ok;
 }
 
@@ -409,8 +77,20 @@ MessageCode Reader::Run(bool continuing) {
 
 MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind kind,
                        bool continuing, ReadListener& listener, const ReaderOptions& options) {
-  Reader reader(g, store, file, kind, listener, options);
-  const MessageCode result = reader.Run(continuing);
+  ReaderCore reader(g, store, kind, listener, options);
+  if (options.parallel) {
+    if (const BlockInput* blocks = file.Blocks()) {
+      try {
+        return ReadInParallel(reader, *blocks, continuing);
+      } catch (const std::system_error&) {
+        // No worker thread could be made: nothing has been read yet.
+      }
+    }
+  }
+  // The listener also hears of the progress within a long stretch of text
+  // that holds few lines, and may stop the read there.
+  file.SetPacer([&] { return listener.Progress(g.LineCounter); });
+  const MessageCode result = ReadByLines(reader, file, continuing);
   file.SetPacer(nullptr);  // it asks the listener of this read only
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/global_state.h"
 #include "core/store.h"
@@ -39,7 +40,20 @@ struct ReaderOptions {
   bool fastLines = true;
   // When set, counts the lines that were read straight from the raw text.
   std::int64_t* fastLineCount = nullptr;
+  // A file that can be read in blocks is cut into chunks, which worker
+  // threads split into lines and parse while the lines before them go into
+  // the store. Off: line by line in the calling thread.
+  bool parallel = true;
+  // Worker threads; 0: one per usable core (at most 16).
+  int threads = 0;
+  // Bytes per chunk; 0: ReaderChunkBytes.
+  std::int64_t chunkBytes = 0;
+  // When not empty, the chunks start at these offsets (ascending, after 0),
+  // so that tests can cut the file at every awkward place.
+  std::vector<std::int64_t> cuts;
 };
+
+inline constexpr std::int64_t ReaderChunkBytes = 256 * 1024;
 
 // Reads one data block of an opened file into the store; 0, 129, 135, 136.
 // `continuing` first skips the LineCounter lines of the blocks read before.

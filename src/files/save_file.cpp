@@ -92,13 +92,14 @@ MessageCode SaveFile(Context& ctx) {
   // display's pace; it stays pending, so that the view loop then takes it
   // as Q and still asks about the unsaved data.
   bool closeRequested = false;
-  const WritePacer pacer = [&] {
+  WriterOptions options;
+  options.pacer = [&] {
     if (!ctx.display.FrameDue()) return true;
     closeRequested = ctx.keyboard.PollKey() == KeyCloseRequest;
     return !closeRequested;
   };
   // Without Commit the new file is dropped and the old one stays as it was.
-  if (!WriteHsFile(ctx.store, *output, kind, pacer)) {
+  if (!WriteHsFile(ctx.store, *output, kind, options)) {
     return closeRequested ? Msg::Aborted : Msg::ReadWriteError;
   }
   if (!output->Commit()) return Msg::ReadWriteError;

@@ -1,12 +1,12 @@
 #include "files/vcd_writer.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstring>
-#include <memory>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -23,6 +23,18 @@ enum class ReadStatus { Line, End, Error, Stopped };
 // point; false stops it.
 using ReadPacer = std::function<bool()>;
 
+// The bytes of a file read at any place, from several threads at once, for
+// readers that cut a large file into pieces and work on them in parallel.
+class BlockInput {
+ public:
+  virtual ~BlockInput() = default;
+  // The size of the file in bytes.
+  virtual std::int64_t Size() const = 0;
+  // Up to `size` bytes from `offset` on into `data`: the number read (less
+  // only at the end of the file), or -1 when the file could not be read.
+  virtual std::int64_t ReadAt(std::int64_t offset, char* data, std::size_t size) const = 0;
+};
+
 // A text file opened for reading, line by line: CR LF or LF ends a line,
 // Ctrl-Z ends the text, at most 255 characters of a line are kept.
 class TextInput {
@@ -40,6 +52,9 @@ class TextInput {
   // Inputs that take their text from a file in blocks ask the pacer before
   // each block after the first; others need none.
   virtual void SetPacer(ReadPacer pacer) { static_cast<void>(pacer); }
+  // The whole file from its start as blocks, when it can be read so (a
+  // regular file), else nullptr. Lives as long as this input.
+  virtual const BlockInput* Blocks() const { return nullptr; }
 };
 
 // A file opened for reading as plain bytes, for formats that are not read
@@ -61,8 +76,9 @@ class TextOutput {
  public:
   virtual ~TextOutput() = default;  // without Commit: the new file is removed
   virtual bool WriteLine(std::string_view line) = 0;
-  // Text that brings its own line ends (LF), written as it stands. Outputs
-  // that only know lines take each LF-ended piece as a line.
+  // Text that brings its own line ends (LF or CR LF), written as it stands:
+  // many lines at once. Outputs that only know lines take each piece up to
+  // an LF as a line, without the CR before it.
   virtual bool WriteBytes(std::string_view bytes);
   // Flushes and puts the file in place; false on any failure (the old file
   // then stays as it was).

@@ -23,6 +23,19 @@ FdTextReader::~FdTextReader() {
   if (fd_ >= 0) close(fd_);
 }
 
+std::int64_t FdTextReader::ReadAt(std::int64_t offset, char* data, std::size_t size) const {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        pread(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
 bool FdTextReader::Fill() {
   pos_ = len_ = 0;
   if (noMoreBlocks_ || failed_ || stopped_) return false;

@@ -13,7 +13,7 @@ namespace tamrix::host {
 inline constexpr std::size_t TextReadBlock = 256 * 1024;
 inline constexpr std::size_t MaxLineLength = 255;
 
-class FdTextReader final : public TextInput {
+class FdTextReader final : public TextInput, private BlockInput {
  public:
   // Takes ownership of `fd`.
   explicit FdTextReader(int fd, std::size_t blockSize = TextReadBlock, std::int64_t size = -1);
@@ -25,8 +25,13 @@ class FdTextReader final : public TextInput {
   bool AtEnd() override;
   std::int64_t SizeHint() const override { return size_; }
   void SetPacer(ReadPacer pacer) override { pacer_ = std::move(pacer); }
+  // Regular files only (their size is known): pread at any offset.
+  const BlockInput* Blocks() const override { return size_ >= 0 ? this : nullptr; }
 
  private:
+  std::int64_t Size() const override { return size_; }
+  std::int64_t ReadAt(std::int64_t offset, char* data, std::size_t size) const override;
+
   // Reads the next block; false when there is none (end, Ctrl-Z or error).
   bool Fill();
 

@@ -7,7 +7,8 @@ bool TextOutput::WriteBytes(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) return WriteLine(bytes);
-    if (!WriteLine(bytes.substr(0, end))) return false;
+    const bool crlf = end > 0 && bytes[end - 1] == '\r';
+    if (!WriteLine(bytes.substr(0, crlf ? end - 1 : end))) return false;
     bytes.remove_prefix(end + 1);
   }
   return true;

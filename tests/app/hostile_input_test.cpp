@@ -83,6 +83,24 @@ class HostileInput : public ::testing::Test {
     return false;
   }
 
+  // Waits until the program has read more than `bytes` bytes in all (by
+  // read or pread, which leaves a descriptor's position alone); false at
+  // the deadline.
+  bool WaitForBytesRead(long long bytes, std::chrono::milliseconds deadline = RunDeadline) {
+    const std::string io = "/proc/" + std::to_string(child_.Pid()) + "/io";
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end) {
+      std::ifstream counters(io);
+      std::string key;
+      long long value = 0;
+      while (counters >> key >> value) {
+        if (key == "rchar:" && value > bytes) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -193,10 +211,15 @@ TEST_F(HostileInput, AKeyScriptThatIsNoSmallRegularFileIsAUsageError) {
   }
 }
 
-// A file of `bytes` bytes that begins with two event lines and goes on with
-// nothing but zero bytes (one endless line), taking no room on the disk.
+// The first lines of the huge file: two event lines and the start of a
+// third, whose remark goes on with nothing but zero bytes (one endless
+// line).
+constexpr std::string_view HugeFileStart = "10\tP01\t00\r\n20\tP01\t01\r\n30\tP01\t00\t;";
+
+// A file of `bytes` bytes that begins with HugeFileStart, taking no room on
+// the disk.
 void WriteHugeFile(const std::string& path, std::uint64_t bytes) {
-  WriteFileBytes(path, "10\tP01\t00\r\n20\tP01\t01\r\n");
+  WriteFileBytes(path, std::string(HugeFileStart));
   fs::resize_file(path, bytes);
 }
 
@@ -209,13 +232,10 @@ TEST_F(HostileInput, SigtermStopsTheLoadOfAHugeFileAndEndsTheRun) {
     SCOPED_TRACE(heap);
     fs::create_directories(Path("huge"));
     WriteHugeFile(Path("huge/BIG.HSI"), std::uint64_t{100} << 30);
-    const std::string big = fs::canonical(Path("huge/BIG.HSI")).string();
     ASSERT_TRUE(Start({"--headless", "--heap", heap, "--keys", "{Enter}", "--screenshot",
                        "stopped.png", "huge/BIG.HSI"}));
     // Once the reading is well into the endless line.
-    ASSERT_TRUE(WaitForDescriptor([&](const std::string& target, long long position) {
-      return target == big && position > (8 << 20);
-    }));
+    ASSERT_TRUE(WaitForBytesRead(8 << 20));
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(child_.Pid(), SIGTERM), 0);
     const Outcome run = Finish();
@@ -226,9 +246,11 @@ TEST_F(HostileInput, SigtermStopsTheLoadOfAHugeFileAndEndsTheRun) {
                         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                         << " ms after the signal";
 
-    // The same screen as Esc at a broken third line of the same data, then Q.
+    // The same screen as Esc at a broken line after the same data, then Q:
+    // the kept part of the endless line is an event line.
     fs::create_directories(Path("small"));
-    WriteFileBytes(Path("small/BIG.HSI"), "10\tP01\t00\r\n20\tP01\t01\r\nbroken\r\n");
+    WriteFileBytes(Path("small/BIG.HSI"),
+                   std::string(HugeFileStart) + std::string(1000, '\0') + "\r\nbroken\r\n");
     const Outcome reference = Headless(
         "{Enter}{Esc}q", {"--heap", heap, "--screenshot", "reference.png", "small/BIG.HSI"});
     EXPECT_EQ(reference.exitCode, 0) << reference.err;

@@ -112,6 +112,22 @@ inline std::string PortsText(Store& store) {
   return text;
 }
 
+// Everything a read leaves in the reader's state and the store, as one text.
+inline std::string ReaderStateText(const GlobalState& g, Store& store, const Heap& heap,
+                                   MessageCode code) {
+  std::string text = "code " + std::to_string(code);
+  text += " lines " + std::to_string(g.LineCounter) + " max " + std::to_string(g.MaxTime);
+  text += " previous " + std::to_string(g.PreviousTime) + " clock " + std::to_string(g.ClockIndex);
+  text += " flags " + std::to_string(g.DataSeen) + std::to_string(g.ResetSeen) +
+          std::to_string(g.ContinueAvailable) + std::to_string(g.OutOfMemory) +
+          std::to_string(g.Modified);
+  text += " cursors " + std::to_string(store.CurrentPortIndex()) + " " +
+          std::to_string(store.CurrentEvent()) + " " + std::to_string(store.CurrentMark());
+  text += "\nevents " + EventsText(store) + "\nports " + PortsText(store) + "\nmarks " +
+          MarksText(store) + "\nheap " + std::to_string(heap.Used());
+  return text;
+}
+
 // A fresh temporary directory that the test works in; the previous working
 // directory comes back at the end.
 class WorkDirectory {
