@@ -67,25 +67,6 @@ TEST(SplitFileName, DirectoryAndName) {
   }
 }
 
-TEST(InitGlobals, ColourSchemes) {
-  for (const bool monochrome : {false, true}) {
-    testing::TestRig tc;
-    InitGlobals(tc.ctx, CommandLine{monochrome, ""});
-    const ColourScheme& c = tc.ctx.g.Colours;
-    const int roles[] = {c.DiagramColour, c.BarColour,   c.AccentColour,  c.GridColour,
-                         c.BarTextColour, c.ValueColour, c.MessageColour, c.AlertColour,
-                         c.RemarkColour,  c.MarkColour};
-    const std::array<int, 10> colour = {1, 3, 4, 7, 8, 10, 11, 12, 13, 14};
-    const std::array<int, 10> mono = {0, 3, 15, 7, 8, 15, 15, 15, 15, 15};
-    const auto& want = monochrome ? mono : colour;
-    EXPECT_EQ(tc.ctx.g.Monochrome, monochrome);
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(roles[i], want[i]) << i;
-    // Both schemes show the menu bar light grey with black text.
-    EXPECT_EQ(tc.screen.GetPalette(3), 7);
-    EXPECT_EQ(tc.screen.GetPalette(8), 0);
-  }
-}
-
 TEST(MessageTable, TextsByCode) {
   testing::TestRig tc;
   InitGlobals(tc.ctx, CommandLine{});

@@ -36,6 +36,9 @@ const GoldenScreen Screens[] = {
     {"demo_loaded", "{Enter}", {"DEMO.HSO"}},
     {"help_colour", "{Enter}h", {"DEMO.HSO"}},
     {"help_monochrome", "{Enter}h", {"DEMO.HSO", "/m"}},
+    // Every colour role of the monochrome scheme: traces, grid, values,
+    // message, marks and the bar.
+    {"demo_monochrome", "{Enter}", {"DEMO.HSO", "/m"}},
     {"file_list", "l{Enter}", {}},
     {"save_prompt", "{Enter}s", {"DEMO.HSO"}},
     {"save_overwrite", "{Enter}s{Enter}", {"DEMO.HSO"}},
