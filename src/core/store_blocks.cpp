@@ -68,7 +68,7 @@ void Store::Impl::InsertAt(EventPos pos, const StoredEvent& event) {
   const Place p = Locate(pos);
   EventBlock& block = blocks[p.block];
   block.events.insert(block.events.begin() + static_cast<std::ptrdiff_t>(p.offset), event);
-  block.indexed = false;
+  block.Changed();
   block.marked = true;
   if (block.events.size() > MaxBlockEvents) {
     EventBlock upper;
@@ -84,7 +84,7 @@ void Store::Impl::EraseAt(EventPos pos) {
   const Place p = Locate(pos);
   EventBlock& block = blocks[p.block];
   block.events.erase(block.events.begin() + static_cast<std::ptrdiff_t>(p.offset));
-  block.indexed = false;
+  block.Changed();
   block.marked = true;
   std::size_t from = p.block;
   if (block.events.empty()) {

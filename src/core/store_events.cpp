@@ -195,7 +195,7 @@ void Store::DeleteEventsOf(std::string_view port) {
       std::erase_if(block.events, [&](const StoredEvent& e) { return e.port == id; });
       if (block.events.size() != before) {
         removed += before - block.events.size();
-        block.indexed = false;
+        block.Changed();
         any = true;
         // While the block is in the cache: its port positions anew.
         if (!block.events.empty()) m.EnsureBlockIndex(block);
@@ -230,7 +230,7 @@ void Store::DeleteEventsAfter(std::int32_t time) {
       m.blocks.resize(p.block + 1);
       EventBlock& last = m.blocks.back();
       last.events.resize(p.offset + 1);
-      last.indexed = false;
+      last.Changed();
       last.marked = true;
       m.Renumber(p.block);
     }
