@@ -14,8 +14,10 @@ std::span<const std::uint16_t> EventBlock::Offsets(std::uint16_t port) const {
   return {};
 }
 
-Store::Impl::Place Store::Impl::Locate(EventPos pos) const {
-  std::size_t b = lastBlock;
+Store::Impl::Place Store::Impl::Locate(EventPos pos) const { return LocateFrom(lastBlock, pos); }
+
+Store::Impl::Place Store::Impl::LocateFrom(std::size_t& hint, EventPos pos) const {
+  std::size_t b = hint;
   const auto within = [&](std::size_t i) {
     return i < blocks.size() && starts[i] <= pos && pos < starts[i + 1];
   };
@@ -27,7 +29,7 @@ Store::Impl::Place Store::Impl::Locate(EventPos pos) const {
                                    starts.begin()) -
           1;
     }
-    lastBlock = b;
+    hint = b;
   }
   return {b, static_cast<std::size_t>(pos - starts[b])};
 }

@@ -29,6 +29,19 @@ std::int32_t Store::EventTime(EventPos pos) const {
   return impl_->ValidEvent(pos) ? impl_->At(pos).time : 0;
 }
 
+EventView Store::EventReader::Event(EventPos pos) {
+  if (!impl_->ValidEvent(pos)) return {};
+  const Impl::Place p = impl_->LocateFrom(block_, pos);
+  const StoredEvent& e = impl_->blocks[p.block].events[p.offset];
+  return {e.time, impl_->portNames.Text(e.port), e.value, impl_->remarks.Text(e.remark)};
+}
+
+std::int32_t Store::EventReader::EventTime(EventPos pos) {
+  if (!impl_->ValidEvent(pos)) return 0;
+  const Impl::Place p = impl_->LocateFrom(block_, pos);
+  return impl_->blocks[p.block].events[p.offset].time;
+}
+
 std::uint8_t Store::EventValue(EventPos pos) const {
   return impl_->ValidEvent(pos) ? impl_->At(pos).value : 0;
 }

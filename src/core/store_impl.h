@@ -133,6 +133,8 @@ struct Store::Impl {
   };
   // The block and offset of a valid position.
   Place Locate(EventPos pos) const;
+  // The same, starting from the block `hint` and leaving the found one there.
+  Place LocateFrom(std::size_t& hint, EventPos pos) const;
   const StoredEvent& At(EventPos pos) const;
   StoredEvent& At(EventPos pos);
   // Appends at the end of the list: the reader's path, kept inline.
