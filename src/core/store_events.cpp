@@ -19,10 +19,12 @@ void Store::SetCurrentEvent(EventPos pos) {
   impl_->eventCursor = impl_->ValidEvent(pos) ? pos : NoEvent;
 }
 
+EventView Store::Impl::View(const StoredEvent& e) const {
+  return {e.time, portNames.Text(e.port), e.value, remarks.Text(e.remark)};
+}
+
 EventView Store::Event(EventPos pos) const {
-  if (!impl_->ValidEvent(pos)) return {};
-  const StoredEvent& e = impl_->At(pos);
-  return {e.time, impl_->portNames.Text(e.port), e.value, impl_->remarks.Text(e.remark)};
+  return impl_->ValidEvent(pos) ? impl_->View(impl_->At(pos)) : EventView{};
 }
 
 std::int32_t Store::EventTime(EventPos pos) const {
@@ -32,8 +34,7 @@ std::int32_t Store::EventTime(EventPos pos) const {
 EventView Store::EventReader::Event(EventPos pos) {
   if (!impl_->ValidEvent(pos)) return {};
   const Impl::Place p = impl_->LocateFrom(block_, pos);
-  const StoredEvent& e = impl_->blocks[p.block].events[p.offset];
-  return {e.time, impl_->portNames.Text(e.port), e.value, impl_->remarks.Text(e.remark)};
+  return impl_->View(impl_->blocks[p.block].events[p.offset]);
 }
 
 std::int32_t Store::EventReader::EventTime(EventPos pos) {

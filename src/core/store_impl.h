@@ -124,6 +124,8 @@ struct Store::Impl {
   bool CreatePort(std::string_view name);
 
   std::int64_t Size() const { return starts.back(); }
+  // What Store::Event shows of a stored event.
+  EventView View(const StoredEvent& e) const;
   bool ValidEvent(EventPos pos) const { return pos >= 0 && pos < Size(); }
 
   // ---- blocks (store_blocks.cpp) ----
