@@ -81,17 +81,18 @@ void BM_WriteHsi(benchmark::State& state) {
 BENCHMARK(BM_WriteHsi)->Unit(benchmark::kMillisecond);
 
 // To a file, but without the final fsync of a save.
-void BM_WriteHsoWithoutSync(benchmark::State& state) {
+void WriteWithoutSync(benchmark::State& state, FileKind kind) {
   LoadedStore loaded(10000000);
   if (!loaded.ok) {
     state.SkipWithError("read failed");
     return;
   }
-  const std::string target = (Files().Dir() / "NOSYNC.HSO").string();
+  const std::string target =
+      (Files().Dir() / (kind == FileKind::Hso ? "NOSYNC.HSO" : "NOSYNC.HSI")).string();
   for (auto _ : state) {
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     host::DirectTextOutput output(fd, host::WriteBufferSize);
-    if (fd < 0 || !WriteHsFile(loaded.b.ctx.store, output, FileKind::Hso) || !output.Commit()) {
+    if (fd < 0 || !WriteHsFile(loaded.b.ctx.store, output, kind) || !output.Commit()) {
       state.SkipWithError("write failed");
       return;
     }
@@ -100,7 +101,12 @@ void BM_WriteHsoWithoutSync(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(std::filesystem::file_size(target)) / 1e6,
                          benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_WriteHsoWithoutSync(benchmark::State& state) { WriteWithoutSync(state, FileKind::Hso); }
 BENCHMARK(BM_WriteHsoWithoutSync)->Unit(benchmark::kMillisecond);
+
+void BM_WriteHsiWithoutSync(benchmark::State& state) { WriteWithoutSync(state, FileKind::Hsi); }
+BENCHMARK(BM_WriteHsiWithoutSync)->Unit(benchmark::kMillisecond);
 
 // The text only, without the file system.
 void BM_FormatHsoWorkers(benchmark::State& state) {

@@ -207,6 +207,23 @@ class Store {
 
  private:
   struct Impl;
+
+ public:
+  // Reads events with a place of its own in the list, so that threads that
+  // read the same unchanging store at once do not share one: the store's
+  // own reads keep a single last place, for one thread.
+  class EventReader {
+   public:
+    explicit EventReader(const Store& store) : impl_(store.impl_) {}
+    EventView Event(EventPos pos);         // as Store::Event
+    std::int32_t EventTime(EventPos pos);  // as Store::EventTime
+
+   private:
+    const Impl* impl_;
+    std::size_t block_ = 0;
+  };
+
+ private:
   Impl* impl_;
 };
 

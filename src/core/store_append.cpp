@@ -69,11 +69,14 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   const std::uint64_t bytes = eventCount * EventRecordSize + markCount * InterruptMarkSize;
   if (m.heap.LargestFreeBlock() < MemoryReserve + bytes || !m.heap.Allocate(bytes)) return false;
 
+  // The bit of each port in a block's port mask.
+  std::array<std::uint64_t, 256> portBit{};
   for (std::size_t number = 0; number < portIndex.size(); ++number) {
     if (portIndex[number] < 0) continue;
     portId[number] =
         static_cast<std::uint16_t>(m.portNames.Intern(portNames[number].substr(0, PortNameLength)));
     value[number] = m.ports[static_cast<std::size_t>(portIndex[number])]->Value;
+    portBit[number] = PortMaskBit(portId[number]);
   }
   const std::uint32_t noRemark = m.remarks.Intern(NoRemarkMark);
 
@@ -96,10 +99,15 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   // Straight into the last block, as Impl::Append does event by event; the
   // block's numbers are brought up to date once it is full or the batch ends.
   EventBlock* block = m.blocks.empty() ? nullptr : &m.blocks.back();
+  // The block's port mask goes on while it was exact before.
+  std::uint64_t mask = block != nullptr ? block->portMask : 0;
+  bool maskExact = block != nullptr && (block->indexed || block->masked);
   std::size_t added = 0;
   const auto closeBlock = [&] {
     if (added == 0) return;
     block->indexed = false;
+    block->portMask = mask;
+    block->masked = maskExact;
     block->marked = block->marked || !clean;
     m.portBlocksFrom = std::min(m.portBlocksFrom, m.blocks.size() - 1);
     m.starts.back() += static_cast<std::int64_t>(added);
@@ -136,8 +144,11 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
       m.StartBlock(record.time);
       block = &m.blocks.back();
       clean = true;
+      mask = 0;
+      maskExact = true;
     }
     clean = clean && kept;
+    mask |= portBit[record.port];
     block->events.push_back({record.time, remark, portId[record.port], running});
     ++added;
   }

@@ -14,8 +14,10 @@ std::span<const std::uint16_t> EventBlock::Offsets(std::uint16_t port) const {
   return {};
 }
 
-Store::Impl::Place Store::Impl::Locate(EventPos pos) const {
-  std::size_t b = lastBlock;
+Store::Impl::Place Store::Impl::Locate(EventPos pos) const { return LocateFrom(lastBlock, pos); }
+
+Store::Impl::Place Store::Impl::LocateFrom(std::size_t& hint, EventPos pos) const {
+  std::size_t b = hint;
   const auto within = [&](std::size_t i) {
     return i < blocks.size() && starts[i] <= pos && pos < starts[i + 1];
   };
@@ -27,7 +29,7 @@ Store::Impl::Place Store::Impl::Locate(EventPos pos) const {
                                    starts.begin()) -
           1;
     }
-    lastBlock = b;
+    hint = b;
   }
   return {b, static_cast<std::size_t>(pos - starts[b])};
 }
@@ -68,7 +70,7 @@ void Store::Impl::InsertAt(EventPos pos, const StoredEvent& event) {
   const Place p = Locate(pos);
   EventBlock& block = blocks[p.block];
   block.events.insert(block.events.begin() + static_cast<std::ptrdiff_t>(p.offset), event);
-  block.indexed = false;
+  block.Changed();
   block.marked = true;
   if (block.events.size() > MaxBlockEvents) {
     EventBlock upper;
@@ -84,7 +86,7 @@ void Store::Impl::EraseAt(EventPos pos) {
   const Place p = Locate(pos);
   EventBlock& block = blocks[p.block];
   block.events.erase(block.events.begin() + static_cast<std::ptrdiff_t>(p.offset));
-  block.indexed = false;
+  block.Changed();
   block.marked = true;
   std::size_t from = p.block;
   if (block.events.empty()) {

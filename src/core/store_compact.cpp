@@ -107,6 +107,9 @@ void Store::CompactAllEvents() {
       EventBlock& block = m.blocks[b];
       auto& events = block.events;
       std::size_t write = i;
+      // The ports of the events that stay, for the block's port mask.
+      std::uint64_t ports = 0;
+      for (std::size_t k = 0; k < i; ++k) ports |= PortMaskBit(events[k].port);
       for (std::size_t read = i; read < events.size(); ++read) {
         const StoredEvent event = events[read];
         PortState& state = visit(event.port);
@@ -131,16 +134,19 @@ void Store::CompactAllEvents() {
         state.value = event.value;
         state.lastKept = Encode(b, write);
         events[write++] = event;
+        ports |= PortMaskBit(event.port);
       }
       if (write != events.size()) {
         events.resize(write);
-        block.indexed = false;
+        block.Changed();
+        block.portMask = ports;
+        block.masked = true;
       }
     }
     for (std::size_t k = 0; k < m.blocks.size(); ++k) {
       if (!holes[k]) continue;
       std::erase_if(m.blocks[k].events, [](const StoredEvent& e) { return e.port == RemovedPort; });
-      m.blocks[k].indexed = false;
+      m.blocks[k].Changed();
     }
     std::erase_if(m.blocks, [](const EventBlock& block) { return block.events.empty(); });
     for (PortState& state : states) {
@@ -287,7 +293,7 @@ void Store::CompactEvents() {
         block.events[static_cast<std::size_t>(removed[k] - blockStart)].port = RemovedPort;
       }
       std::erase_if(block.events, [](const StoredEvent& e) { return e.port == RemovedPort; });
-      block.indexed = false;
+      block.Changed();
     }
     std::erase_if(m.blocks, [](const EventBlock& block) { return block.events.empty(); });
     if (m.blocks.empty()) {

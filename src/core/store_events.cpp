@@ -19,14 +19,28 @@ void Store::SetCurrentEvent(EventPos pos) {
   impl_->eventCursor = impl_->ValidEvent(pos) ? pos : NoEvent;
 }
 
+EventView Store::Impl::View(const StoredEvent& e) const {
+  return {e.time, portNames.Text(e.port), e.value, remarks.Text(e.remark)};
+}
+
 EventView Store::Event(EventPos pos) const {
-  if (!impl_->ValidEvent(pos)) return {};
-  const StoredEvent& e = impl_->At(pos);
-  return {e.time, impl_->portNames.Text(e.port), e.value, impl_->remarks.Text(e.remark)};
+  return impl_->ValidEvent(pos) ? impl_->View(impl_->At(pos)) : EventView{};
 }
 
 std::int32_t Store::EventTime(EventPos pos) const {
   return impl_->ValidEvent(pos) ? impl_->At(pos).time : 0;
+}
+
+EventView Store::EventReader::Event(EventPos pos) {
+  if (!impl_->ValidEvent(pos)) return {};
+  const Impl::Place p = impl_->LocateFrom(block_, pos);
+  return impl_->View(impl_->blocks[p.block].events[p.offset]);
+}
+
+std::int32_t Store::EventReader::EventTime(EventPos pos) {
+  if (!impl_->ValidEvent(pos)) return 0;
+  const Impl::Place p = impl_->LocateFrom(block_, pos);
+  return impl_->blocks[p.block].events[p.offset].time;
 }
 
 std::uint8_t Store::EventValue(EventPos pos) const {
@@ -195,7 +209,7 @@ void Store::DeleteEventsOf(std::string_view port) {
       std::erase_if(block.events, [&](const StoredEvent& e) { return e.port == id; });
       if (block.events.size() != before) {
         removed += before - block.events.size();
-        block.indexed = false;
+        block.Changed();
         any = true;
         // While the block is in the cache: its port positions anew.
         if (!block.events.empty()) m.EnsureBlockIndex(block);
@@ -230,7 +244,7 @@ void Store::DeleteEventsAfter(std::int32_t time) {
       m.blocks.resize(p.block + 1);
       EventBlock& last = m.blocks.back();
       last.events.resize(p.offset + 1);
-      last.indexed = false;
+      last.Changed();
       last.marked = true;
       m.Renumber(p.block);
     }

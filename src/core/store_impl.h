@@ -50,6 +50,12 @@ struct PortSpan {
   std::uint16_t end;
 };
 
+// The bit of a port in a block's port mask: its own below 63, bit 63 for
+// all from 63 on.
+constexpr std::uint64_t PortMaskBit(std::uint16_t port) {
+  return std::uint64_t{1} << (port < 63 ? port : 63);
+}
+
 struct EventBlock {
   std::vector<StoredEvent> events;
   // Built on demand: the offsets of the block's events ordered by port and
@@ -57,12 +63,21 @@ struct EventBlock {
   std::vector<std::uint16_t> byPort;
   std::vector<PortSpan> spans;
   // Bit i: the block holds events of port i (bit 63: of some port from 63 on,
-  // see spans), so that the blocks of a port are found without reading the
-  // spans of every block.
+  // see spans), so that the blocks of a port are found without building the
+  // index of every block. Exact while the block is indexed or masked.
   std::uint64_t portMask = 0;
   bool indexed = false;
+  // portMask is exact though the index is not built (the bulk append keeps
+  // it while it fills the block).
+  bool masked = false;
   // Changed since the last compaction: may hold events CompactEvents removes.
   bool marked = false;
+
+  // Its events changed: index and mask are to be found anew.
+  void Changed() {
+    indexed = false;
+    masked = false;
+  }
 
   // The offsets of the port's events in order, empty when it has none.
   std::span<const std::uint16_t> Offsets(std::uint16_t port) const;
@@ -109,6 +124,8 @@ struct Store::Impl {
   bool CreatePort(std::string_view name);
 
   std::int64_t Size() const { return starts.back(); }
+  // What Store::Event shows of a stored event.
+  EventView View(const StoredEvent& e) const;
   bool ValidEvent(EventPos pos) const { return pos >= 0 && pos < Size(); }
 
   // ---- blocks (store_blocks.cpp) ----
@@ -118,6 +135,8 @@ struct Store::Impl {
   };
   // The block and offset of a valid position.
   Place Locate(EventPos pos) const;
+  // The same, starting from the block `hint` and leaving the found one there.
+  Place LocateFrom(std::size_t& hint, EventPos pos) const;
   const StoredEvent& At(EventPos pos) const;
   StoredEvent& At(EventPos pos);
   // Appends at the end of the list: the reader's path, kept inline.
@@ -125,7 +144,7 @@ struct Store::Impl {
     if (blocks.empty() || blocks.back().events.size() >= BlockEvents) StartBlock(event.time);
     EventBlock& block = blocks.back();
     block.events.push_back(event);
-    block.indexed = false;
+    block.Changed();
     block.marked = true;
     if (portBlocksFrom > blocks.size() - 1) portBlocksFrom = blocks.size() - 1;
     ++starts.back();

@@ -89,7 +89,7 @@ void Store::Impl::EnsureBlockIndex(const EventBlock& constBlock) const {
   std::uint16_t begin = 0;
   block.portMask = 0;
   for (std::size_t i = 0; i < block.spans.size(); ++i) {
-    block.portMask |= std::uint64_t{1} << std::min<std::uint16_t>(block.spans[i].port, 63);
+    block.portMask |= PortMaskBit(block.spans[i].port);
     block.spans[i].begin = begin;
     block.spans[i].end = begin;
     begin = static_cast<std::uint16_t>(begin + counts[i]);
@@ -108,9 +108,20 @@ void Store::Impl::EnsurePortBlocks() const {
   for (auto& list : portBlocks) {
     list.erase(std::lower_bound(list.begin(), list.end(), from), list.end());
   }
+  constexpr std::uint64_t HighPorts = PortMaskBit(63);
   for (std::size_t b = from; b < blocks.size(); ++b) {
-    EnsureBlockIndex(blocks[b]);
-    for (const PortSpan& span : blocks[b].spans) {
+    const EventBlock& block = blocks[b];
+    // A block whose ports are known from its mask needs no index yet: the
+    // page drawn next indexes only the blocks it looks into.
+    if (!block.indexed && block.masked && (block.portMask & HighPorts) == 0) {
+      for (std::uint64_t bits = block.portMask; bits != 0; bits &= bits - 1) {
+        const auto port = static_cast<std::size_t>(std::countr_zero(bits));
+        if (port < portBlocks.size()) portBlocks[port].push_back(static_cast<std::uint32_t>(b));
+      }
+      continue;
+    }
+    EnsureBlockIndex(block);
+    for (const PortSpan& span : block.spans) {
       if (span.port < portBlocks.size())
         portBlocks[span.port].push_back(static_cast<std::uint32_t>(b));
     }

@@ -125,10 +125,11 @@ class ParallelWriter {
 };
 
 bool ParallelWriter::Ordered(std::size_t chunk) const {
+  Store::EventReader events(store_);
   const std::int64_t begin = bounds_[chunk];
-  std::int32_t previous = begin > 0 ? store_.EventTime(begin - 1) : INT32_MIN;
+  std::int32_t previous = begin > 0 ? events.EventTime(begin - 1) : INT32_MIN;
   for (std::int64_t e = begin; e < bounds_[chunk + 1]; ++e) {
-    const std::int32_t time = store_.EventTime(e);
+    const std::int32_t time = events.EventTime(e);
     if (time < previous) return false;
     previous = time;
   }
@@ -181,12 +182,14 @@ void ParallelWriter::Format(std::size_t chunk, TextPiece& piece) const {
   piece.gaps.clear();
   piece.lastWritten.assign(slots_.Count(), -1);
   PortSlotCache cache(slots_);
+  // The workers read the store at once, each from its own place.
+  Store::EventReader events(store_);
   char* const text = piece.data.get();
   char* out = text;
   std::int64_t e = begin;
   while (e < end || m < markEnd) {
-    if (e < end && (m >= markEnd || store_.EventTime(e) <= store_.MarkTime(m))) {
-      const EventView event = store_.Event(e);
+    if (e < end && (m >= markEnd || events.EventTime(e) <= store_.MarkTime(m))) {
+      const EventView event = events.Event(e);
       std::uint8_t mask = 0xFF;
       const std::size_t slot = cache.SlotOf(event.Port, mask);
       std::int16_t& last = piece.lastWritten[slot];
