@@ -3,7 +3,8 @@
 #   make test  set up, check the layout, build and run every test, then
 #              again as a Release build and under ASan/UBSan
 #   make fuzz  build the libFuzzer targets with clang and run each for
-#              FUZZ_SECONDS (default 60) with FUZZ_WORKERS processes (default 1)
+#              FUZZ_SECONDS (default 60) with FUZZ_WORKERS processes (default 1),
+#              and print the executions of each
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan

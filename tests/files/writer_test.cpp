@@ -107,6 +107,37 @@ TEST(Writer, InitEventsAndTheEndOfDataMarkAreNotWritten) {
   EXPECT_EQ(store.CurrentPort()->Name, "03");  // the first port after a save
 }
 
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// A pin name the file clears has no line of its own in the save, so that
+// on port 03 reading the save gives the pin its starting name again.
+TEST(Writer, ClearedPinNameOfPort03IsNotWrittenAndComesBackAsItsStartingName) {
+  TestRig k;
+  Read(k, FileKind::Hsi, {";@P3.0"});
+  ASSERT_NE(k.ctx.store.CurrentPort(), nullptr);
+  EXPECT_EQ(k.ctx.store.CurrentPort()->PinNames[0], "");
+  const std::string saved = Write(k, FileKind::Hso);
+  EXPECT_EQ(saved,
+            ";@P03.1\tTxD\r\n;@P03.2\tINT0\r\n;@P03.3\tINT1\r\n;@P03.4\tT0\r\n"
+            ";@P03.5\tT1\r\n;@P03.6\tWR\\\r\n;@P03.7\tRD\\\r\n");
+
+  TestRig again;
+  Read(again, FileKind::Hso, SplitLines(saved));
+  TestRig fresh;
+  fresh.ctx.store.AddPort("03");
+  ASSERT_NE(again.ctx.store.CurrentPort(), nullptr);
+  EXPECT_EQ(again.ctx.store.CurrentPort()->PinNames[0], fresh.ctx.store.CurrentPort()->PinNames[0]);
+  EXPECT_EQ(again.ctx.store.CurrentPort()->PinNames[1], "TXD");
+}
+
 TEST(Writer, EmptyStoreGivesAnEmptyFile) {
   TestRig k;
   EXPECT_EQ(Write(k, FileKind::Hso), "");
@@ -121,16 +152,6 @@ TEST(Writer, StopsAtTheFirstLineThatCannotBeWritten) {
     EXPECT_FALSE(WriteHsFile(k.ctx.store, output, FileKind::Hsi)) << failing;
     EXPECT_EQ(output.lines.size(), static_cast<std::size_t>(failing - 1));
   }
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", at);
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 // Reading what the writer wrote gives the same events and marks, and from

@@ -221,7 +221,9 @@ inline void CheckBlock(const BlockOutcome& block, const GlobalState& g) {
   // two events at the same time, and no event that repeats the value
   // before it, except where a same-time change between the two was
   // dropped (the pass keeps the later of two changes without looking at
-  // the value before them).
+  // the value before them). An event remarked "INIT" is taken for the
+  // port's INIT event wherever it stands, so the pass keeps it beside a
+  // later change at the same time.
   for (const PortCopy& p : s.ports) {
     std::uint8_t value = 255;
     const EventCopy* previous = nullptr;
@@ -230,7 +232,7 @@ inline void CheckBlock(const BlockOutcome& block, const GlobalState& g) {
       if (e.port != p.name) continue;
       if (initRun && e.time == 0 && e.value == 255) continue;
       initRun = false;
-      if (previous != nullptr) FUZZ_CHECK(previous->time < e.time);
+      if (previous != nullptr && previous->remark != "INIT") FUZZ_CHECK(previous->time < e.time);
       value = e.value;
       previous = &e;
     }

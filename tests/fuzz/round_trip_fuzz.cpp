@@ -1,7 +1,10 @@
 // Read, compact, write, read again: the second read finds no broken line
 // and holds the same events, interrupt marks and names as the first, as far
 // as the written format carries them (remarks and names pass through the
-// reader's normalisation once more; an HSI file has no interrupt lines).
+// reader's normalisation once more; an HSI file has no interrupt lines; an
+// empty pin name is not written, so a pin of port 03 gets its starting name
+// back).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -47,6 +50,18 @@ std::string RemarkReadBack(const std::string& remark) {
   if (remark.empty() || remark == NoRemarkMark) return std::string(NoRemarkMark);
   std::string back = ReadBack(remark, RemarkLength, false);
   return back.empty() ? std::string(NoRemarkMark) : back;
+}
+
+// The pin names a new port of this name starts with (port 03 has the
+// controller's): a pin whose name is empty gets no line in the file, so the
+// read of the file gives it this name again.
+std::array<std::string, 8> StartingPinNames(const std::string& name) {
+  Heap heap(1u << 16);
+  bool outOfMemory = false;
+  Store store(heap, outOfMemory);
+  store.AddPort(name);
+  FUZZ_CHECK(store.CurrentPort() != nullptr);
+  return store.CurrentPort()->PinNames;
 }
 
 bool IsInit(const EventCopy& e) { return e.time == 0 && e.value == 255 && e.remark == "INIT"; }
@@ -122,9 +137,11 @@ void CheckRoundTrip(std::string_view bytes, FileKind readKind, FileKind writeKin
     PortCopy want = p;
     bool written = !want.userName.empty();
     want.userName = ReadBack(p.userName, UserNameLength, true);
-    for (std::string& pin : want.pinNames) {
-      written = written || !pin.empty();
-      pin = ReadBack(pin, PinNameLength, true);
+    const std::array<std::string, 8> starting = StartingPinNames(p.name);
+    for (std::size_t pin = 0; pin < want.pinNames.size(); ++pin) {
+      std::string& name = want.pinNames[pin];
+      written = written || !name.empty();
+      name = name.empty() ? starting[pin] : ReadBack(name, PinNameLength, true);
     }
     for (const EventCopy& e : expected) written = written || e.port == p.name;
     const auto back = ports.find(p.name);
