@@ -192,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(Print, RefusedOutputs,
                                                        "Printer device or file cannot  open",
                                                        "NO\\SUCH\\DIR\\X.PRN"}));
 
+// A device whose target is not there cannot be printed to, and no file is
+// made in its place.
+TEST(PrintImageTest, AMissingDeviceTargetGetsNoFile) {
+  FileRig rig("p{CtrlY}lpt2{Enter}");
+  std::filesystem::remove(rig.dir / "LPT2.OUT");
+  EXPECT_FALSE(rig.Run());
+  EXPECT_EQ(rig.ctx.g.LastMessage, "Printer device or file cannot  open");
+  EXPECT_FALSE(rig.Exists("LPT2.OUT"));
+}
+
 TEST(PrintImageTest, ConsoleIsNeverOpened) {
   FileRig rig("p{CtrlY}con{Enter}p{CtrlY}CON{Enter}");
   EXPECT_FALSE(rig.Run());
