@@ -526,19 +526,19 @@ class ParallelVcdWriter {
 void ParallelVcdWriter::Summarize(Chunk& chunk) const {
   EventGatherer gatherer(store_, portNames_);
   chunk.summary.assign(portNames_.size(), PortSummary{});
+  // In time order when each time is later than the one before: a time's
+  // events are gathered whole.
   std::int32_t previous = chunk.begin > 0 ? gatherer.EventTime(chunk.begin - 1) : 0;
-  for (EventPos e = chunk.begin; e < chunk.end; ++e) {
-    const std::int32_t time = gatherer.EventTime(e);
+  std::vector<PortState>& states = gatherer.States();
+  EventPos pos = chunk.begin;
+  while (pos < chunk.end) {
+    const std::int32_t time = gatherer.EventTime(pos);
     if (time < previous) {
       chunk.ordered = false;
       return;
     }
     previous = time;
-  }
-  std::vector<PortState>& states = gatherer.States();
-  EventPos pos = chunk.begin;
-  while (pos < chunk.end) {
-    pos = gatherer.GatherEvents(pos, chunk.end, gatherer.EventTime(pos));
+    pos = gatherer.GatherEvents(pos, chunk.end, time);
     for (const std::size_t p : gatherer.Order()) {
       PortState& state = states[p];
       state.touched = false;

@@ -19,7 +19,7 @@ struct VcdWriteOptions {
   std::int64_t chunkEvents = 0;
 };
 
-inline constexpr std::int64_t VcdChunkEvents = 65536;
+inline constexpr std::int64_t VcdChunkEvents = 16384;
 
 // Writes the header (one scope per port with its vector, its pins and its
 // remarks, the INTERRUPT wire when there are interrupt marks), the values
