@@ -132,8 +132,10 @@ class OutBuffer {
 };
 
 // The text of one chunk of times, made by a worker thread: it grows as
-// needed and is written whole, in order, by the calling thread.
-class ChunkText {
+// needed and is written whole, in order, by the calling thread. The texts
+// of the workers lie side by side, and each worker moves its own end for
+// every change: each on a cache line of its own.
+class alignas(64) ChunkText {
  public:
   ChunkText& operator+=(char c) {
     *Room(1) = c;
