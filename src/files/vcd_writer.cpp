@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -509,12 +512,16 @@ class ParallelVcdWriter {
     std::int64_t limit = NoTime;  // the first time of the next chunk
     MarkState marks;
     std::int64_t markEnd = 0;
-    std::vector<PortState> states;  // before the chunk
+    std::vector<PortState> states;  // before the chunk, once it is known
     std::vector<PortSummary> summary;
-    bool ordered = true;
+    bool summarized = false;
   };
+  bool Ordered(const Chunk& chunk) const;
   void Summarize(Chunk& chunk) const;
-  void Format(const Chunk& chunk, ChunkText& text) const;
+  // Summarizes chunks, from the first on, until none is left; the states
+  // before each chunk follow from those before the one before it.
+  void SummarizeChunks();
+  void Format(std::size_t chunk, ChunkText& text);
   std::size_t Chunks() const { return chunks_.size(); }
 
   Store& store_;
@@ -523,24 +530,30 @@ class ParallelVcdWriter {
   const int threads_;
   FileCodes codes_;
   std::vector<Chunk> chunks_;
+  std::atomic<std::size_t> nextSummary_ = 0;
+  std::mutex mutex_;
+  std::condition_variable statesKnown_;
+  std::size_t known_ = 0;  // the chunks whose states before them are known
 };
+
+bool ParallelVcdWriter::Ordered(const Chunk& chunk) const {
+  Store::EventReader events(store_);
+  std::int32_t previous = chunk.begin > 0 ? events.EventTime(chunk.begin - 1) : 0;
+  for (EventPos e = chunk.begin; e < chunk.end; ++e) {
+    const std::int32_t time = events.EventTime(e);
+    if (time < previous) return false;
+    previous = time;
+  }
+  return true;
+}
 
 void ParallelVcdWriter::Summarize(Chunk& chunk) const {
   EventGatherer gatherer(store_, portNames_);
   chunk.summary.assign(portNames_.size(), PortSummary{});
-  // In time order when each time is later than the one before: a time's
-  // events are gathered whole.
-  std::int32_t previous = chunk.begin > 0 ? gatherer.EventTime(chunk.begin - 1) : 0;
   std::vector<PortState>& states = gatherer.States();
   EventPos pos = chunk.begin;
   while (pos < chunk.end) {
-    const std::int32_t time = gatherer.EventTime(pos);
-    if (time < previous) {
-      chunk.ordered = false;
-      return;
-    }
-    previous = time;
-    pos = gatherer.GatherEvents(pos, chunk.end, time);
+    pos = gatherer.GatherEvents(pos, chunk.end, gatherer.EventTime(pos));
     for (const std::size_t p : gatherer.Order()) {
       PortState& state = states[p];
       state.touched = false;
@@ -557,6 +570,26 @@ void ParallelVcdWriter::Summarize(Chunk& chunk) const {
       s.last = state.value;
     }
     gatherer.Order().clear();
+  }
+}
+
+void ParallelVcdWriter::SummarizeChunks() {
+  for (;;) {
+    const std::size_t k = nextSummary_++;
+    if (k >= Chunks()) return;
+    Summarize(chunks_[k]);
+    std::lock_guard lock(mutex_);
+    chunks_[k].summarized = true;
+    const std::size_t before = known_;
+    while (known_ < Chunks() && chunks_[known_ - 1].summarized) {
+      std::vector<PortState>& states = chunks_[known_].states;
+      states = chunks_[known_ - 1].states;
+      for (std::size_t p = 0; p < states.size(); ++p) {
+        chunks_[known_ - 1].summary[p].After(states[p]);
+      }
+      ++known_;
+    }
+    if (known_ != before) statesKnown_.notify_all();
   }
 }
 
@@ -588,18 +621,19 @@ bool ParallelVcdWriter::Prepare() {
     chunks_[k].end = bounds[k + 1];
     chunks_[k].limit = k + 1 < Chunks() ? store_.EventTime(bounds[k + 1]) : NoTime;
   }
+  std::vector<char> ordered(Chunks(), 1);
   {
     std::vector<std::jthread> workers;
     const auto workerCount = std::min(static_cast<std::size_t>(threads_), Chunks());
     for (std::size_t t = 0; t < workerCount; ++t) {
-      workers.emplace_back([this, t, workerCount] {
-        for (std::size_t k = t; k < Chunks(); k += workerCount) Summarize(chunks_[k]);
+      workers.emplace_back([&, t, workerCount] {
+        for (std::size_t k = t; k < Chunks(); k += workerCount) {
+          ordered[k] = Ordered(chunks_[k]) ? 1 : 0;
+        }
       });
     }
   }
-  for (const Chunk& chunk : chunks_) {
-    if (!chunk.ordered) return false;
-  }
+  if (std::find(ordered.begin(), ordered.end(), 0) != ordered.end()) return false;
   // The marks of a chunk are those from its first time on; the wire is
   // high at its start when a mark came one microsecond before it.
   for (std::size_t k = 0; k < Chunks(); ++k) {
@@ -617,7 +651,12 @@ bool ParallelVcdWriter::Prepare() {
   return true;
 }
 
-void ParallelVcdWriter::Format(const Chunk& chunk, ChunkText& text) const {
+void ParallelVcdWriter::Format(std::size_t k, ChunkText& text) {
+  {
+    std::unique_lock lock(mutex_);
+    statesKnown_.wait(lock, [&] { return known_ > k; });
+  }
+  const Chunk& chunk = chunks_[k];
   text.Clear();
   ChangeWriter<ChunkText> writer(store_, portNames_, codes_, options_, text);
   writer.States() = chunk.states;
@@ -637,13 +676,22 @@ bool ParallelVcdWriter::Write(TextOutput& output) {
     writer.Initial(marks);
     states = writer.States();
   }
-  // Each chunk starts from what the ones before it leave.
-  for (Chunk& chunk : chunks_) {
-    chunk.states = states;
-    for (std::size_t p = 0; p < states.size(); ++p) chunk.summary[p].After(states[p]);
+  // Each chunk starts from what the ones before it leave: the look-ahead
+  // goes on beside the workers, which wait for it when they catch up.
+  chunks_[0].states = states;
+  known_ = 1;
+  std::vector<std::jthread> summarizers;
+  const auto summarizerCount = std::min(static_cast<std::size_t>(threads_), Chunks());
+  for (std::size_t t = 0; t < summarizerCount; ++t) {
+    try {
+      summarizers.emplace_back([this] { SummarizeChunks(); });
+    } catch (const std::system_error&) {
+      if (!summarizers.empty()) break;
+      throw;
+    }
   }
-  OrderedPipeline<ChunkText> pipeline(
-      Chunks(), threads_, [this](std::size_t k, ChunkText& text) { Format(chunks_[k], text); });
+  OrderedPipeline<ChunkText> pipeline(Chunks(), threads_,
+                                      [this](std::size_t k, ChunkText& text) { Format(k, text); });
   if (!output.WriteBytes(head.Text())) return false;
   for (std::size_t k = 0; k < Chunks(); ++k) {
     const ChunkText& text = pipeline.Take(k);
