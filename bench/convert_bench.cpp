@@ -3,6 +3,7 @@
 // to VCD. Run one at a time (--benchmark_filter) for the peak resident
 // memory of that conversion alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "files/load_listener.h"
 #include "files/vcd_reader.h"
 #include "files/vcd_writer.h"
+#include "platform/host_file_writers.h"
 
 namespace tamrix::bench {
 namespace {
@@ -77,7 +79,7 @@ void BM_ConvertHsoToVcd(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertHsoToVcd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The parts: the VCD reader alone, and the VCD writer alone.
+// The parts: the VCD reader alone, and the VCD writer alone (below).
 class SilentVcd final : public VcdReadListener {
  public:
   void Problem(const VcdError&) override { ++problems; }
@@ -104,6 +106,9 @@ void BM_ReadVcd(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadVcd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The VCD writer alone: argument 0 is the way (1: chunks by workers, 0:
+// time by time), argument 1 whether the file is made durable (1: the
+// program's replacing output with its final sync, 0: a plain file).
 void BM_WriteVcd(benchmark::State& state) {
   const GeneratedFiles::File& file = Files().Get(Changes, true);
   BenchContext b;
@@ -112,17 +117,33 @@ void BM_WriteVcd(benchmark::State& state) {
     state.SkipWithError("read failed");
     return;
   }
+  VcdWriteOptions options;
+  options.parallel = state.range(0) == 1;
+  const bool durable = state.range(1) == 1;
   const std::string output = (Files().Dir() / "WRITE.VCD").string();
   for (auto _ : state) {
-    auto out = b.ctx.files.CreateText(output);
-    if (!out || !WriteVcdFile(b.ctx.store, *out) || !out->Commit()) {
+    std::unique_ptr<TextOutput> out;
+    if (durable) {
+      out = b.ctx.files.CreateText(output);
+    } else {
+      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd >= 0) out = std::make_unique<host::DirectTextOutput>(fd, host::WriteBufferSize);
+    }
+    if (!out || !WriteVcdFile(b.ctx.store, *out, options) || !out->Commit()) {
       state.SkipWithError("write failed");
       return;
     }
   }
   Counters(state, b.ctx.store.EventCount(), output);
 }
-BENCHMARK(BM_WriteVcd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteVcd)
+    ->ArgNames({"parallel", "sync"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace tamrix::bench

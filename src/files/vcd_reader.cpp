@@ -51,8 +51,15 @@ inline int BitOf(char c) {
 
 class VcdReader {
  public:
-  VcdReader(GlobalState& g, Store& store, ByteInput& input, VcdReadListener& listener)
-      : g_(g), store_(store), input_(input), lexer_(input), listener_(listener) {}
+  VcdReader(GlobalState& g, Store& store, ByteInput& input, VcdReadListener& listener,
+            const VcdReadOptions& options)
+      : g_(g),
+        store_(store),
+        input_(input),
+        lexer_(input),
+        listener_(listener),
+        bulk_(options.bulk),
+        batchRecords_(options.batchRecords > 0 ? options.batchRecords : VcdBatchRecords) {}
 
   VcdReadStatus Run(const std::vector<VcdPortMap>& maps);
 
@@ -64,8 +71,22 @@ class VcdReader {
   // Sets up the ports, their names and the actions of every code.
   bool Prepare(const VcdMapping& mapping);
   void ReserveForFile();
+  VcdReadStatus ReadChanges();
   // The port values of the microsecond `now_` into the store.
   bool Flush();
+  // Whether a record of `size` bytes may wait in the batch: only while the
+  // memory guard is certain to let in the whole batch. Near the limit the
+  // batch goes in and the rest of the file goes one record after the
+  // other, so that a refusal comes where it happens.
+  bool Batched(std::uint64_t size);
+  // The batch into the store; false (with the problem told) when an event
+  // was refused.
+  bool AppendBatch();
+  // One event into the store; false (with the problem told, at `line`) when
+  // it was refused.
+  bool AddEvent(std::size_t port, std::int32_t time, std::uint8_t value, std::string_view remark,
+                std::int64_t line);
+  void AddMark();
   // The port is changed in this microsecond: its event follows those of the
   // ports changed before it, as in the file.
   std::uint8_t& Changed(std::uint8_t port) {
@@ -108,6 +129,16 @@ class VcdReader {
   bool fatal_ = false;
   bool cut_ = false;
   int problems_ = 0;
+
+  // Events and marks waiting for a bulk append, with the remark texts and
+  // the line of each record.
+  bool bulk_;
+  const std::size_t batchRecords_;
+  std::vector<AppendedEvent> batch_;
+  std::string batchRemarks_;
+  std::vector<std::int64_t> batchLines_;
+  std::uint64_t batchBytes_ = 0;
+  std::int32_t batchLastEvent_ = -1;  // time of its last event
 };
 
 bool VcdReader::Prepare(const VcdMapping& mapping) {
@@ -196,26 +227,99 @@ void VcdReader::ReserveForFile() {
   store_.ReserveEvents(std::min(size / ShortestChange, fitting));
 }
 
+bool VcdReader::AddEvent(std::size_t port, std::int32_t time, std::uint8_t value,
+                         std::string_view remark, std::int64_t line) {
+  // AddPort makes the port current; it is already when its last event was
+  // the one before.
+  if (store_.CurrentPort() != records_[port]) store_.AddPort(portNames_[port]);
+  const EventPos created = store_.NewEvent(portNames_[port], time, value, remark, false, 0,
+                                           store_.CurrentEvent(), NoEvent);
+  if (created == NoEvent || g_.OutOfMemory) {
+    g_.OutOfMemory = false;
+    listener_.Problem({line, "not enough memory for the events (see --heap)"});
+    fatal_ = true;
+    return false;
+  }
+  store_.SetCurrentEvent(created);
+  g_.MaxTime = time;
+  return true;
+}
+
+void VcdReader::AddMark() {
+  if (Batched(InterruptMarkSize)) {
+    AppendedEvent record;
+    record.time = now_;
+    record.port = AppendedEvent::MarkOnly;
+    batch_.push_back(record);
+    batchLines_.push_back(lexer_.Line());
+    batchBytes_ += InterruptMarkSize;
+  } else {
+    store_.AddMark(now_);
+  }
+}
+
+bool VcdReader::Batched(std::uint64_t size) {
+  if (!bulk_) return false;
+  if (store_.LargestFreeBlock() >= MemoryReserve + VcdBatchMargin + batchBytes_ + size) return true;
+  bulk_ = false;
+  return AppendBatch() && false;
+}
+
+bool VcdReader::AppendBatch() {
+  if (batch_.empty()) return true;
+  std::array<std::string_view, VcdPorts> names;
+  for (std::size_t p = 0; p < VcdPorts; ++p) names[p] = portNames_[p];
+  bool ok = true;
+  if (store_.AppendEvents(batch_, batchRemarks_.data(), names)) {
+    if (batchLastEvent_ >= 0) g_.MaxTime = batchLastEvent_;
+  } else {
+    // Refused as a whole: one by one, as the records came.
+    for (std::size_t i = 0; i < batch_.size() && ok; ++i) {
+      const AppendedEvent& record = batch_[i];
+      if (record.port == AppendedEvent::MarkOnly) {
+        store_.AddMark(record.time);
+        continue;
+      }
+      const std::string_view remark =
+          record.remarkLength == 0
+              ? NoRemarkMark
+              : std::string_view(batchRemarks_).substr(record.remark, record.remarkLength);
+      ok = AddEvent(record.port, record.time, record.value, remark, batchLines_[i]);
+    }
+  }
+  batch_.clear();
+  batchRemarks_.clear();
+  batchLines_.clear();
+  batchBytes_ = 0;
+  batchLastEvent_ = -1;
+  return ok;
+}
+
 bool VcdReader::Flush() {
   for (std::size_t i = 0; i < orderCount_; ++i) {
     const std::size_t p = order_[i];
     changed_[p] = false;
     if (value_[p] != stored_[p]) {
-      // AddPort makes the port current; it is already when its last event
-      // was the one before.
-      if (store_.CurrentPort() != records_[p]) store_.AddPort(portNames_[p]);
-      const std::string_view remark = remark_[p].empty() ? NoRemarkMark : remark_[p];
-      const EventPos created = store_.NewEvent(portNames_[p], now_, value_[p], remark, false, 0,
-                                               store_.CurrentEvent(), NoEvent);
-      if (created == NoEvent || g_.OutOfMemory) {
-        g_.OutOfMemory = false;
-        listener_.Problem({lexer_.Line(), "not enough memory for the events (see --heap)"});
-        fatal_ = true;
-        return false;
+      if (Batched(EventRecordSize)) {
+        AppendedEvent record;
+        record.time = now_;
+        record.port = static_cast<std::uint8_t>(p);
+        record.value = value_[p];
+        const std::string_view remark = std::string_view(remark_[p]).substr(0, RemarkLength);
+        record.remark = static_cast<std::uint32_t>(batchRemarks_.size());
+        record.remarkLength = static_cast<std::uint8_t>(remark.size());
+        batchRemarks_ += remark;
+        batch_.push_back(record);
+        batchLines_.push_back(lexer_.Line());
+        batchBytes_ += EventRecordSize;
+        batchLastEvent_ = now_;
+        if (batch_.size() >= batchRecords_ && !AppendBatch()) return false;
+      } else {
+        if (fatal_) return false;
+        const std::string_view remark = remark_[p].empty() ? NoRemarkMark : remark_[p];
+        if (!AddEvent(p, now_, value_[p], remark, lexer_.Line())) return false;
       }
-      store_.SetCurrentEvent(created);
       stored_[p] = value_[p];
-      g_.MaxTime = now_;
     }
   }
   orderCount_ = 0;
@@ -276,7 +380,7 @@ void VcdReader::Scalar(const std::vector<Action>& actions, char state) {
         // Only a clean 0 to 1 is a mark; an unknown level is none.
         const int level = state == '1' || state == 'h' || state == 'H' ? 1 : 0;
         int& last = levels_[static_cast<std::size_t>(action.level)];
-        if (level == 1 && last == 0) store_.AddMark(now_);
+        if (level == 1 && last == 0) AddMark();
         last = level;
         break;
       }
@@ -357,7 +461,19 @@ VcdReadStatus VcdReader::Run(const std::vector<VcdPortMap>& maps) {
   if (!Prepare(mapping)) return VcdReadStatus::Failed;
   ReserveForFile();
   g_.MaxTime = 0;
+  const VcdReadStatus status = ReadChanges();
+  // What waits in the batch goes in whatever the end.
+  if (!AppendBatch() || fatal_) return VcdReadStatus::Failed;
+  if (status != VcdReadStatus::Ok) return status;
+  if (problems_ > VcdProblemsShown) {
+    listener_.Problem({0, std::to_string(problems_ - VcdProblemsShown) + " more problems"});
+  }
+  store_.CompactEvents();
+  store_.FirstPort();
+  return refused_ || cut_ ? VcdReadStatus::Refused : VcdReadStatus::Ok;
+}
 
+VcdReadStatus VcdReader::ReadChanges() {
   std::string_view word;
   bool going = true;
   while (going) {
@@ -420,21 +536,16 @@ VcdReadStatus VcdReader::Run(const std::vector<VcdPortMap>& maps) {
     }
     if (fatal_) break;
   }
-  if (fatal_) return VcdReadStatus::Failed;
-  if (!Flush()) return VcdReadStatus::Failed;
-  if (problems_ > VcdProblemsShown) {
-    listener_.Problem({0, std::to_string(problems_ - VcdProblemsShown) + " more problems"});
-  }
-  store_.CompactEvents();
-  store_.FirstPort();
-  return refused_ || cut_ ? VcdReadStatus::Refused : VcdReadStatus::Ok;
+  if (fatal_ || !Flush()) return VcdReadStatus::Failed;
+  return VcdReadStatus::Ok;
 }
 
 }  // namespace
 
 VcdReadStatus ReadVcdFile(GlobalState& g, Store& store, ByteInput& input,
-                          const std::vector<VcdPortMap>& maps, VcdReadListener& listener) {
-  VcdReader reader(g, store, input, listener);
+                          const std::vector<VcdPortMap>& maps, VcdReadListener& listener,
+                          const VcdReadOptions& options) {
+  VcdReader reader(g, store, input, listener, options);
   return reader.Run(maps);
 }
 

@@ -29,6 +29,19 @@ class VcdReadListener {
   virtual void Problem(const VcdError& problem) = 0;
 };
 
+inline constexpr std::size_t VcdBatchRecords = 65536;
+// A batch leaves this much of the heap to the memory guard besides its
+// reserve; nearer the limit the records go one after the other.
+inline constexpr std::uint64_t VcdBatchMargin = std::uint64_t{1} << 20;
+
+struct VcdReadOptions {
+  // The events and marks go into the store in large batches while the
+  // memory guard is certain to let them in; off: one after the other.
+  bool bulk = true;
+  // Records per batch; 0: VcdBatchRecords.
+  std::size_t batchRecords = 0;
+};
+
 // At most this many problems are told one by one; the rest are counted.
 inline constexpr int VcdProblemsShown = 100;
 
@@ -38,6 +51,7 @@ inline constexpr int VcdProblemsShown = 100;
 // marks. A file this program wrote also gives back port and pin names and
 // remarks.
 VcdReadStatus ReadVcdFile(GlobalState& g, Store& store, ByteInput& input,
-                          const std::vector<VcdPortMap>& maps, VcdReadListener& listener);
+                          const std::vector<VcdPortMap>& maps, VcdReadListener& listener,
+                          const VcdReadOptions& options = {});
 
 }  // namespace tamrix

@@ -1,5 +1,6 @@
 #include "platform/host_file_writers.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -41,7 +42,9 @@ bool FdWriter::WriteAll(const char* data, std::size_t size) {
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
+      written_ += static_cast<std::uint64_t>(n);
       lastProgress = std::chrono::steady_clock::now();
+      if (writeOutEvery_ > 0 && written_ - writtenOut_ >= writeOutEvery_) StartWriteOut();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
@@ -52,6 +55,13 @@ bool FdWriter::WriteAll(const char* data, std::size_t size) {
     return false;
   }
   return true;
+}
+
+void FdWriter::StartWriteOut() {
+  // Only a hint: a failure shows in the final sync, if at all.
+  sync_file_range(fd_, static_cast<off_t>(writtenOut_), static_cast<off_t>(written_ - writtenOut_),
+                  SYNC_FILE_RANGE_WRITE);
+  writtenOut_ = written_;
 }
 
 bool FdWriter::Append(const char* data, std::size_t size) {
@@ -83,7 +93,9 @@ bool FdWriter::Close() {
 }
 
 ReplacingTextOutput::ReplacingTextOutput(std::unique_ptr<ReplacingFile> file)
-    : file_(std::move(file)), writer_(file_->Descriptor(), WriteBufferSize, false) {}
+    : file_(std::move(file)), writer_(file_->Descriptor(), WriteBufferSize, false) {
+  writer_.StartWriteOutEvery(WriteOutBytes);
+}
 
 bool ReplacingTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;

@@ -14,6 +14,9 @@
 namespace tamrix::host {
 
 inline constexpr std::size_t WriteBufferSize = 1024 * 1024;
+// A file being replaced is written out to its device in steps of this many
+// bytes while it is written.
+inline constexpr std::size_t WriteOutBytes = 8 * 1024 * 1024;
 
 // How long a device may take no bytes at all before its output fails.
 inline constexpr int DeviceStallSeconds = 30;
@@ -39,15 +42,23 @@ class FdWriter {
   // failed so far.
   bool Close();
   bool Failed() const { return failed_; }
+  // For a file that is synced when it is complete: the system is asked to
+  // start writing out every `bytes` written so far, so that the final sync
+  // has only the rest to wait for.
+  void StartWriteOutEvery(std::size_t bytes) { writeOutEvery_ = bytes; }
 
  private:
   bool WriteAll(const char* data, std::size_t size);
+  void StartWriteOut();
 
   int fd_ = -1;
   std::size_t bufferSize_;
   bool owned_;
   std::string buffer_;
   bool failed_ = false;
+  std::size_t writeOutEvery_ = 0;  // 0: never
+  std::uint64_t written_ = 0;
+  std::uint64_t writtenOut_ = 0;  // the bytes asked to be written out
 };
 
 // Lines into a new file for the target; Commit puts it in the target's place.

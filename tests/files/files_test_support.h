@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,6 +70,25 @@ class MemoryOutput : public TextOutput {
   bool failCommit = false;
   bool committed = false;
 };
+
+// Random choices for the generated stores of the comparison tests.
+class Dice {
+ public:
+  explicit Dice(std::uint32_t seed) : random_(seed) {}
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+
+ private:
+  std::mt19937 random_;
+};
+
+// The value of the port's last event in the list; FF when it has none.
+inline std::uint8_t LastPortValue(const Store& store, std::string_view port) {
+  for (EventPos e = store.EventCount() - 1; e >= 0; --e) {
+    if (store.EventPort(e) == port) return store.EventValue(e);
+  }
+  return 0xFF;
+}
 
 // "time port value remark" for every event, "|" between them; the remark
 // of an event without one shows as "-".

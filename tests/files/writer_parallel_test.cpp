@@ -20,9 +20,9 @@
 namespace tamrix::testing {
 namespace {
 
-class StoreMaker {
+class StoreMaker : Dice {
  public:
-  explicit StoreMaker(std::uint32_t seed) : random_(seed) {}
+  using Dice::Dice;
 
   void Fill(Store& store, int events, bool outOfOrder = false) {
     const int ports = 1 + Pick(4);
@@ -36,7 +36,8 @@ class StoreMaker {
       if (port != "07") store.AddPort(port);
       const int roll = Pick(100);
       std::uint8_t value = static_cast<std::uint8_t>(Pick(256));
-      if (roll < 30) value = static_cast<std::uint8_t>(LastValue(store, port) ^ (1u << Pick(8)));
+      if (roll < 30)
+        value = static_cast<std::uint8_t>(LastPortValue(store, port) ^ (1u << Pick(8)));
       if (roll >= 30 && roll < 33) value = 0xFF;
       std::string remark(1, '\x18');
       if (Chance(10)) remark = "KEY SCAN";
@@ -55,16 +56,6 @@ class StoreMaker {
 
  private:
   static std::string ByteToHexName(int n) { return "0" + std::to_string(n); }
-  std::uint8_t LastValue(Store& store, const std::string& port) {
-    for (EventPos e = store.EventCount() - 1; e >= 0; --e) {
-      if (store.EventPort(e) == port) return store.EventValue(e);
-    }
-    return 0xFF;
-  }
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  bool Chance(int percent) { return Pick(100) < percent; }
-
-  std::mt19937 random_;
 };
 
 struct Written {
