@@ -21,7 +21,7 @@ struct Options {
   std::string screenshot;               // empty: none
   std::uint64_t heapBytes = DefaultHeapSize;
   DeviceMap devices;  // --device overrides, DOS name (upper case) to path
-  // Batch conversion: --convert IN OUT [--run N] [--map SPEC]... [--no-remarks]
+  // Batch conversion: --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]
   bool convert = false;
   std::string convertInput;
   std::string convertOutput;
@@ -46,7 +46,7 @@ std::string KeyScriptFromFileText(std::string_view text);
 inline constexpr std::string_view UsageLine =
     "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
     "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]\n"
-    "       tamrix --convert IN OUT [--run N] [--map SPEC]... [--no-remarks] [--heap BYTES]";
+    "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks] [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();
