@@ -234,8 +234,10 @@ TEST_F(HostileInput, SigtermStopsTheLoadOfAHugeFileAndEndsTheRun) {
     WriteHugeFile(Path("huge/BIG.HSI"), std::uint64_t{100} << 30);
     ASSERT_TRUE(Start({"--headless", "--heap", heap, "--keys", "{Enter}", "--screenshot",
                        "stopped.png", "huge/BIG.HSI"}));
-    // Once the reading is well into the endless line.
-    ASSERT_TRUE(WaitForBytesRead(8 << 20));
+    // Once the reading is well into the endless line: the reader's workers
+    // read at most some 34 chunks of 256 KiB ahead of the lines taken into
+    // the store, so past 64 MiB the first lines are surely in.
+    ASSERT_TRUE(WaitForBytesRead(64 << 20));
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(child_.Pid(), SIGTERM), 0);
     const Outcome run = Finish();
