@@ -141,6 +141,55 @@ class StoreIndexTest : public ::testing::Test {
 
 TEST_F(StoreIndexTest, QueriesAgreeWithAWalk) { CheckQueries(400); }
 
+// A list from bulk appends, as a file read leaves it: its blocks are known
+// by their port masks only, and a query indexes just the blocks it looks
+// into, so that the other blocks it reaches are not indexed yet. Port 02 has
+// a few events far apart: its event before a place is often blocks away.
+TEST(StoreIndexBulkTest, QueriesOnAFreshlyReadListAgreeWithAWalk) {
+  std::mt19937 random{7u};
+  const std::string_view names[] = {"00", "01", "02"};
+  for (int round = 0; round < 40; ++round) {
+    StoreFixture f;
+    Store& s = f.store;
+    for (const std::string_view name : names) s.AddPort(name);
+    std::vector<AppendedEvent> batch;
+    std::int32_t time = 1;
+    for (int i = 0; i < 30000; ++i) {
+      time += static_cast<std::int32_t>(random() % 4);
+      const auto pick = random() % 10000;
+      AppendedEvent record;
+      record.time = time;
+      record.port = pick < 8000 ? 0 : pick < 9996 ? 1 : 2;
+      record.value = static_cast<std::uint8_t>(random());
+      batch.push_back(record);
+      if (batch.size() == 1000) {
+        ASSERT_TRUE(s.AppendEvents(batch, "", names));
+        batch.clear();
+      }
+    }
+    const EventPos pos = static_cast<EventPos>(random() % (s.EventCount() + 1));
+    const std::string_view port = names[round % 5 == 0 ? round % 3 : 2];
+    switch (round % 4) {
+      case 0:
+        ASSERT_EQ(s.LastPortEventBefore(pos, port), NaiveLastBefore(s, pos, port)) << pos;
+        break;
+      case 1:
+        ASSERT_EQ(s.FindPortEvent(pos, true, port, ""), NaiveFind(s, pos, true, port, "")) << pos;
+        break;
+      case 2:
+        CheckValueSearch(s, pos, port, random);
+        break;
+      default: {
+        const std::vector<EventPos> positions = {pos / 2, pos};
+        std::vector<EventPos> last(positions.size());
+        s.LastPortEventsBefore(positions, port, last);
+        ASSERT_EQ(last[0], NaiveLastBefore(s, positions[0], port)) << positions[0];
+        ASSERT_EQ(last[1], NaiveLastBefore(s, positions[1], port)) << positions[1];
+      }
+    }
+  }
+}
+
 TEST_F(StoreIndexTest, QueriesAgreeAfterEdits) {
   CheckQueries(50);
   for (int round = 0; round < 40; ++round) {
