@@ -22,6 +22,9 @@
 
 namespace tamrix {
 
+class PreparedIds;
+struct PreparedBlock;
+
 struct PortRecord {
   std::string Name;      // at most 4, "03" is port 3 of the controller
   std::string UserName;  // at most 6
@@ -184,6 +187,19 @@ class Store {
   // it happens. `remarks` holds the remark texts (at most 16 characters).
   bool AppendEvents(std::span<const AppendedEvent> records, const char* remarks,
                     std::span<const std::string_view> portNames);
+  // A block made ready by another thread (store_prepared.h): whether
+  // AppendPrepared would take it now, which is exactly when AppendEvents
+  // would take its records.
+  bool CanAppendPrepared(const PreparedBlock& block,
+                         std::span<const std::string_view> portNames) const;
+  // Appends it as a block of its own (its events are taken), with the
+  // result of AppendEvents of its records; only after CanAppendPrepared.
+  // `remarks` holds the texts its remark patches point into.
+  void AppendPrepared(PreparedBlock& block, const char* remarks,
+                      std::span<const std::string_view> portNames);
+  // Tells the threads that prepare blocks the ids given out so far, for
+  // the port names by number up to maxNumber.
+  void ShareIds(PreparedIds& ids, std::span<const std::string_view> portNames, int maxNumber) const;
 
   // ---- interrupt marks (the interrupt cursor) ----
   std::int64_t MarkCount() const;

@@ -44,6 +44,12 @@ struct ReaderOptions {
   // threads split into lines and parse while the lines before them go into
   // the store. Off: line by line in the calling thread.
   bool parallel = true;
+  // Off: the parsed lines go into the store in runs, as they are. On: the
+  // workers also make long runs into blocks ready for the store, so that
+  // the ordered side only settles what depends on the lines before.
+  bool preparedBlocks = true;
+  // When set, counts the lines that went into the store in prepared blocks.
+  std::int64_t* preparedLineCount = nullptr;
   // Worker threads; 0: one per usable core (at most 16).
   int threads = 0;
   // Bytes per chunk; 0: ReaderChunkBytes.
