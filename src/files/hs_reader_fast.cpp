@@ -212,8 +212,66 @@ bool ReadRemark(RawCursor& cursor, FastLine& line) {
 
 }  // namespace
 
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      FastLine& line) {
+  // The column, a tab, "P" and two digits, a tab and one or two digits:
+  // the shortest and the longest such line.
+  const std::size_t size = raw.size();
+  if (size < HsoTimeColumn + 6 || size > HsoTimeColumn + 9) return false;
+  const char* text = raw.data();
+  std::uint32_t time = 0;
+  if (text[HsoTimeColumn] != '\t' || !ReadColumnDigits(text, time) || !IsKept(text[2]) ||
+      !IsKept(text[6]) || !IsKept(text[10]) || !IsKept(text[11])) {
+    return false;
+  }
+  if (static_cast<std::int32_t>(time) > MaxFileTime ||
+      static_cast<std::int32_t>(time) < previousTime) {
+    return false;
+  }
+  const char* port = text + HsoTimeColumn + 1;
+  const int high = HexDigit(port[1]);
+  const int low = HexDigit(port[2]);
+  if ((port[0] != 'P' && port[0] != 'p') || high < 0 || low < 0) return false;
+  const int number = high * 16 + low;
+  if (number > maxPortNumber) return false;
+  const char* value = port + 3;
+  const char* end = text + size;
+  if (*value == '.') {
+    if (value + 4 != end || value[1] < '0' || value[1] > '7' || value[2] != '\t' ||
+        (value[3] != '0' && value[3] != '1')) {
+      return false;
+    }
+    line.bitMode = true;
+    line.bit = value[1] - '0';
+    line.value = static_cast<std::uint8_t>(value[3] - '0');
+  } else {
+    if (*value != '\t' || end - value < 2 || end - value > 3) return false;
+    unsigned byte = 0;
+    for (const char* digit = value + 1; digit != end; ++digit) {
+      const int d = HexDigit(*digit);
+      if (d < 0) return false;
+      byte = byte * 16 + static_cast<unsigned>(d);
+    }
+    line.bitMode = false;
+    line.bit = 0;
+    line.value = static_cast<std::uint8_t>(byte);
+  }
+  line.time = static_cast<std::int32_t>(time);
+  line.interrupt = false;
+  line.portName = {HexDigits[static_cast<std::size_t>(number >> 4)],
+                   HexDigits[static_cast<std::size_t>(number & 15)]};
+  line.remarkLength = 0;
+  return true;
+}
+
 bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
                   std::uint8_t maxPortNumber, FastLine& line) {
+  if (hso && ReadPlainHsoLine(raw, previousTime, maxPortNumber, line)) return true;
+  return ReadFastLineAnyShape(raw, hso, previousTime, maxPortNumber, line);
+}
+
+bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
+                          std::uint8_t maxPortNumber, FastLine& line) {
   if (raw.empty() || raw.size() > NormalisedLine::MaxLength || IsSeparator(raw[0])) return false;
   RawCursor cursor(raw);
   std::int32_t time = 0;

@@ -31,4 +31,13 @@ struct FastLine {
 bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
                   std::uint8_t maxPortNumber, FastLine& line);
 
+// The two ways ReadFastLine tries, in this order. The first takes only the
+// shape a simulator writes most, the time column, a tab, the port field, a
+// tab and the value ("00,001 234.5<TAB>P01.3<TAB>1"), and reads it at once;
+// where it takes a line, the second reads the same from it.
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      FastLine& line);
+bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
+                          std::uint8_t maxPortNumber, FastLine& line);
+
 }  // namespace tamrix
