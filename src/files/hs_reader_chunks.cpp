@@ -19,6 +19,8 @@ constexpr std::int64_t LineOverhang = NormalisedLine::MaxLength + 2;
 
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
+static_assert(PlainHsoLine::WholePort == AppendedEvent::WholePort);
+
 void AddFastLine(const FastLine& fast, ParsedChunk& chunk) {
   AppendedEvent record;
   record.time = fast.time;
@@ -148,6 +150,7 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
   }
 
   FastLine fast;
+  PlainHsoLine plain;
   while (line < last) {
     const char* text = at(line);
     const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(textEnd - line));
@@ -170,10 +173,19 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
     ChunkLine entry;
     entry.offset = static_cast<std::uint32_t>(line - from);
     entry.length = static_cast<std::uint8_t>(length);
-    if (rules.fastLines &&
-        ReadFastLine(std::string_view(text, length), rules.hso, 0, rules.maxPortNumber, fast)) {
-      entry.fast = true;
-      AddFastLine(fast, chunk);
+    if (rules.fastLines) {
+      const std::string_view raw(text, length);
+      if (rules.hso && ReadPlainHsoLine(raw, 0, rules.maxPortNumber, plain)) {
+        entry.fast = true;
+        AppendedEvent& record = chunk.events.emplace_back();
+        record.time = plain.time;
+        record.port = plain.port;
+        record.value = plain.value;
+        record.bit = plain.bit;
+      } else if (ReadFastLineAnyShape(raw, rules.hso, 0, rules.maxPortNumber, fast)) {
+        entry.fast = true;
+        AddFastLine(fast, chunk);
+      }
     }
     chunk.lines.push_back(entry);
     line = next;

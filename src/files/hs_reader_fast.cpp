@@ -213,7 +213,7 @@ bool ReadRemark(RawCursor& cursor, FastLine& line) {
 }  // namespace
 
 bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
-                      FastLine& line) {
+                      PlainHsoLine& line) {
   // The column, a tab, "P" and two digits, a tab and one or two digits:
   // the shortest and the longest such line.
   const std::size_t size = raw.size();
@@ -241,8 +241,7 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
         (value[3] != '0' && value[3] != '1')) {
       return false;
     }
-    line.bitMode = true;
-    line.bit = value[1] - '0';
+    line.bit = static_cast<std::uint8_t>(value[1] - '0');
     line.value = static_cast<std::uint8_t>(value[3] - '0');
   } else {
     if (*value != '\t' || end - value < 2 || end - value > 3) return false;
@@ -252,14 +251,24 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
       if (d < 0) return false;
       byte = byte * 16 + static_cast<unsigned>(d);
     }
-    line.bitMode = false;
-    line.bit = 0;
+    line.bit = PlainHsoLine::WholePort;
     line.value = static_cast<std::uint8_t>(byte);
   }
   line.time = static_cast<std::int32_t>(time);
+  line.port = static_cast<std::uint8_t>(number);
+  return true;
+}
+
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      FastLine& line) {
+  PlainHsoLine plain;
+  if (!ReadPlainHsoLine(raw, previousTime, maxPortNumber, plain)) return false;
+  line.time = plain.time;
   line.interrupt = false;
-  line.portName = {HexDigits[static_cast<std::size_t>(number >> 4)],
-                   HexDigits[static_cast<std::size_t>(number & 15)]};
+  line.portName = {HexDigits[plain.port >> 4], HexDigits[plain.port & 15]};
+  line.value = plain.value;
+  line.bitMode = plain.bit != PlainHsoLine::WholePort;
+  line.bit = line.bitMode ? plain.bit : 0;
   line.remarkLength = 0;
   return true;
 }

@@ -37,6 +37,16 @@ bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
 // where it takes a line, the second reads the same from it.
 bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
                       FastLine& line);
+// What a line of the plain shape says, as the reader's workers take it.
+struct PlainHsoLine {
+  static constexpr std::uint8_t WholePort = 0xFF;
+  std::int32_t time = 0;
+  std::uint8_t port = 0;  // the port number
+  std::uint8_t value = 0;
+  std::uint8_t bit = WholePort;  // the pin, or WholePort
+};
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      PlainHsoLine& line);
 bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
                           std::uint8_t maxPortNumber, FastLine& line);
 
