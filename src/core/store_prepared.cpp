@@ -59,18 +59,19 @@ void PrepareBlock(std::span<const AppendedEvent> records, const PreparedIds& ids
     const auto offset = static_cast<std::uint16_t>(block.events.size());
     const std::uint8_t before = set[number];
     const bool knownBefore = keep[number] == 0;
-    if (record.bit == AppendedEvent::WholePort) {
-      keep[number] = 0;
-      set[number] = record.value;
-    } else if (record.bit < 8 && record.value <= 1) {
-      const auto bit = static_cast<std::uint8_t>(1u << record.bit);
-      if (record.value == 1) {
-        set[number] = static_cast<std::uint8_t>(set[number] | bit);
-      } else {
-        keep[number] = static_cast<std::uint8_t>(keep[number] & ~bit);
-        set[number] = static_cast<std::uint8_t>(set[number] & ~bit);
-      }
-    }
+    // Without branches: pin and port lines come in no order a predictor
+    // could learn. A port value takes the place of both; a pin set to 1
+    // goes into `set`, a pin set to 0 out of both; other pins change nothing.
+    const std::uint32_t whole =
+        0u - static_cast<std::uint32_t>(record.bit == AppendedEvent::WholePort);
+    const std::uint32_t pin = ~whole & (0u - static_cast<std::uint32_t>(record.bit < 8)) &
+                              (0u - static_cast<std::uint32_t>(record.value <= 1));
+    const std::uint32_t bit = (1u << (record.bit & 7u)) & pin;
+    const std::uint32_t one = 0u - static_cast<std::uint32_t>(record.value == 1);
+    const std::uint32_t cleared = bit & ~one;
+    keep[number] = static_cast<std::uint8_t>(keep[number] & ~cleared & ~whole);
+    set[number] = static_cast<std::uint8_t>((((set[number] | (bit & one)) & ~cleared) & ~whole) |
+                                            (record.value & whole));
     if (keep[number] != 0) {
       block.values.push_back({offset, number, keep[number], set[number]});
     } else if (independent[number] == PreparedBlock::PortEffect::NoOffset) {
