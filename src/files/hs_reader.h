@@ -59,7 +59,9 @@ struct ReaderOptions {
   std::vector<std::int64_t> cuts;
 };
 
-inline constexpr std::int64_t ReaderChunkBytes = 256 * 1024;
+// A chunk, its lines, records and prepared blocks stay within a core's
+// own cache at this size.
+inline constexpr std::int64_t ReaderChunkBytes = 128 * 1024;
 
 // Reads one data block of an opened file into the store; 0, 129, 135, 136.
 // `continuing` first skips the LineCounter lines of the blocks read before.
