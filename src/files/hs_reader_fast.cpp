@@ -19,7 +19,8 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-int HexDigit(char c) {
+// Kept inline: they are called for every line of a file.
+[[gnu::always_inline]] inline int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -74,7 +75,7 @@ class RawCursor {
 
 // The eight digits at the places 1-2, 4-6 and 8-10 of the column, as
 // StripHsoTime and DecimalToNumber read them when they all are digits.
-bool ReadColumnDigits(const char* column, std::uint32_t& value) {
+[[gnu::always_inline]] inline bool ReadColumnDigits(const char* column, std::uint32_t& value) {
   std::uint64_t head;
   std::uint32_t tail;
   std::memcpy(&head, column, sizeof head);
