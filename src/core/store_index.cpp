@@ -153,6 +153,7 @@ EventPos Store::Impl::LastOfPortAtOrBefore(EventPos pos, std::uint32_t port) con
   const auto next = std::lower_bound(list->begin(), list->end(), p.block);
   if (next == list->begin()) return NoEvent;
   const std::uint32_t b = *(next - 1);
+  EnsureBlockIndex(blocks[b]);
   return starts[b] + blocks[b].Offsets(id).back();
 }
 
@@ -168,6 +169,7 @@ EventPos Store::Impl::FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) con
   if (at != here.size()) return starts[p.block] + here[at];
   const auto next = std::upper_bound(list->begin(), list->end(), p.block);
   if (next == list->end()) return NoEvent;
+  EnsureBlockIndex(blocks[*next]);
   return starts[*next] + blocks[*next].Offsets(id).front();
 }
 
@@ -272,6 +274,7 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
       events[k] = NoEvent;
       if (previous != list->begin()) {
         const std::uint32_t pb = *(previous - 1);
+        m.EnsureBlockIndex(m.blocks[pb]);
         events[k] = m.starts[pb] + m.blocks[pb].Offsets(portId).back();
       }
     }
