@@ -148,6 +148,10 @@ class Store {
   // The same as one pass over the whole list (the reference of
   // CompactEvents, and the quicker after a load).
   void CompactAllEvents();
+  // The threads CompactAllEvents may use: 1 for the walk on one thread, more
+  // for that many at most (up to 16); 0 (the default) chooses by the size of
+  // the list and the cores this process may use.
+  void SetCompactThreads(int threads);
 
   // The first event whose Time is not earlier than time (EventCount() when
   // there is none). O(log N); does not move the cursor.
@@ -221,8 +225,26 @@ class Store {
   // Bytes of process memory the store holds (for measurements).
   std::size_t MemoryBytes() const;
 
+  // How the event list lies in blocks (for tests and measurements): each
+  // block's first position, its number of events, and whether the next
+  // CompactEvents looks at it.
+  struct BlockShape {
+    EventPos start = 0;
+    std::int64_t events = 0;
+    bool marked = false;
+  };
+  std::vector<BlockShape> BlockShapes() const;
+
  private:
   struct Impl;
+
+  // CompactAllEvents in one walk over the list: the reference.
+  void CompactAllPlain();
+  // The same on ranges of blocks, at most `threads` at once. False, with
+  // nothing changed, where it cannot give the walk's result cheaply (an
+  // event of a port without record, nothing but the leading run, too few
+  // blocks): then the walk is to run.
+  bool CompactAllInRanges(int threads);
 
  public:
   // Reads events with a place of its own in the list, so that threads that

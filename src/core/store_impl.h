@@ -164,6 +164,12 @@ struct Store::Impl {
   EventPos FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) const;
   std::uint32_t PortId(std::string_view port) const;
 
+  // ---- compaction (store_compact.cpp) ----
+  // CompactAllEvents on threads > 1 if set, else as the list's size and the
+  // usable cores make worthwhile; 1 is the plain pass.
+  int compactThreads = 0;
+  int CompactThreads() const;
+
   // Empties the intern tables and indexes once no event is left.
   void ResetIfEmpty();
   std::size_t BlockBytes() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -331,6 +332,52 @@ TEST(StoreIndex, ListEndingOnABlockBoundary) {
   EXPECT_EQ(s.FindPortEvent(n, false, "01", "01"), 0);
   EXPECT_EQ(s.FindPortEvent(n - 1, false, "00", "00"), n - 1);
   EXPECT_EQ(s.SeekTime(static_cast<std::int32_t>(n)), n);
+}
+
+// The compaction leaves each block it changed with its port mask and no
+// index; a query that goes on to an earlier or later block of the port
+// indexes that block first. Each query on a store of its own, so that no
+// other query has indexed the blocks before.
+TEST(StoreIndex, QueriesReachBlocksKnownOnlyByTheirMask) {
+  const auto build = [](Store& s) {
+    s.AddPort("00");
+    s.AddPort("01");
+    // Port 00 in the first blocks, then 01 alone; every other event repeats.
+    for (int i = 0; i < 36000; ++i) {
+      const char* port = i < 12000 ? "00" : "01";
+      s.FindPort(port);
+      s.NewEvent(port, i + 1, static_cast<std::uint8_t>(i / 2), "", false, 0, s.EventCount() - 1,
+                 NoEvent);
+    }
+    s.CompactAllEvents();
+  };
+  struct Query {
+    const char* what;
+    std::function<EventPos(const Store&)> query;
+    std::function<EventPos(const Store&)> walk;
+  };
+  const Query queries[] = {
+      {"the last 00 event before the end",
+       [](const Store& s) { return s.LastPortEventBefore(s.EventCount(), "00"); },
+       [](const Store& s) { return NaiveLastBefore(s, s.EventCount(), "00"); }},
+      {"the same as a batch",
+       [](const Store& s) {
+         std::vector<EventPos> last(1);
+         s.LastPortEventsBefore(std::vector<EventPos>{s.EventCount()}, "00", last);
+         return last[0];
+       },
+       [](const Store& s) { return NaiveLastBefore(s, s.EventCount(), "00"); }},
+      {"the first 01 event after its INIT event",
+       [](const Store& s) { return s.FindPortEvent(2, true, "01", "01"); },
+       [](const Store& s) { return NaiveFind(s, 2, true, "01", "01"); }},
+  };
+  for (const Query& q : queries) {
+    StoreFixture f;
+    build(f.store);
+    ASSERT_GT(f.store.EventCount(), 3 * 4096);
+    const EventPos found = q.query(f.store);
+    EXPECT_EQ(found, q.walk(f.store)) << q.what;
+  }
 }
 
 TEST(StoreIndex, EmptyStore) {
