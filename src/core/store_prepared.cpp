@@ -6,8 +6,8 @@
 
 namespace tamrix {
 
-void PrepareBlock(std::span<const AppendedEvent> records, const PreparedIds& ids,
-                  PreparedBlock& block) {
+void PrepareBlock(std::span<const AppendedEvent> records, const char* remarks,
+                  const PreparedIds& ids, PreparedBlock& block) {
   block.events.clear();
   block.events.reserve(BlockEvents);
   block.marks.clear();
@@ -85,8 +85,11 @@ void PrepareBlock(std::span<const AppendedEvent> records, const PreparedIds& ids
 
     std::uint32_t remark = noRemark;
     if (record.remarkLength > 0) {
-      block.remarks.push_back({offset, record.remarkLength, record.remark});
-      remark = 0;
+      remark = ids.Remark(std::string_view(remarks + record.remark, record.remarkLength));
+      if (remark == PreparedIds::Unknown) {
+        block.remarks.push_back({offset, record.remarkLength, record.remark});
+        remark = 0;
+      }
     }
     block.events.push_back({record.time, remark, stored[number], set[number]});
     block.portMask |= PortMaskBit(stored[number]);

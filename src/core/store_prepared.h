@@ -9,7 +9,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/store.h"
@@ -37,9 +39,43 @@ class PreparedIds {
   }
   void SetNoRemark(std::uint32_t id) { noRemark_.store(id, std::memory_order_release); }
 
+  // The first remark texts the store has given ids: files repeat a few
+  // labels, and a worker that finds its remark here needs no patch for it.
+  static constexpr std::size_t SharedRemarks = 16;
+  std::uint32_t Remark(std::string_view text) const {
+    const std::size_t count = remarkCount_.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < count; ++i) {
+      const SharedRemark& remark = remarks_[i];
+      if (remark.length == text.size() &&
+          std::memcmp(remark.text.data(), text.data(), text.size()) == 0) {
+        return remark.id;
+      }
+    }
+    return Unknown;
+  }
+  // The remark ids the appending thread has looked at so far (its own).
+  std::size_t remarksTold = 0;
+  // Adds one (the appending thread only); nothing when there is no room.
+  void AddRemark(std::string_view text, std::uint32_t id) {
+    const std::size_t count = remarkCount_.load(std::memory_order_relaxed);
+    if (count == SharedRemarks || text.size() > SharedRemark{}.text.size()) return;
+    SharedRemark& remark = remarks_[count];
+    std::memcpy(remark.text.data(), text.data(), text.size());
+    remark.length = static_cast<std::uint8_t>(text.size());
+    remark.id = id;
+    remarkCount_.store(count + 1, std::memory_order_release);
+  }
+
  private:
+  struct SharedRemark {
+    std::array<char, 16> text{};
+    std::uint8_t length = 0;
+    std::uint32_t id = 0;
+  };
   std::array<std::atomic<std::uint32_t>, 256> ports_;
   std::atomic<std::uint32_t> noRemark_{Unknown};
+  std::array<SharedRemark, SharedRemarks> remarks_{};
+  std::atomic<std::size_t> remarkCount_{0};
 };
 
 struct PreparedBlock {
@@ -86,8 +122,9 @@ struct PreparedBlock {
 
 // Makes the block of `records` (at most BlockEvents events, in time order,
 // with marks among them) as far as it can without the store. Only reads
-// `ids`; the remarks stay offsets into the records' texts.
-void PrepareBlock(std::span<const AppendedEvent> records, const PreparedIds& ids,
-                  PreparedBlock& block);
+// `ids`; remarks it does not find there stay offsets into `remarks`, the
+// records' texts.
+void PrepareBlock(std::span<const AppendedEvent> records, const char* remarks,
+                  const PreparedIds& ids, PreparedBlock& block);
 
 }  // namespace tamrix

@@ -117,6 +117,12 @@ void Store::ShareIds(PreparedIds& ids, std::span<const std::string_view> portNam
     const std::uint32_t id = m.remarks.IdOf(NoRemarkMark);
     if (id != InternTable::NoId) ids.SetNoRemark(id);
   }
+  // The remarks in the order the store gave their ids, as far as there is room.
+  for (; ids.remarksTold < m.remarks.Count() && ids.remarksTold < PreparedIds::SharedRemarks;
+       ++ids.remarksTold) {
+    const auto id = static_cast<std::uint32_t>(ids.remarksTold);
+    ids.AddRemark(m.remarks.Text(id), id);
+  }
 }
 
 }  // namespace tamrix

@@ -78,7 +78,8 @@ void PrepareRuns(const PreparedIds& ids, ParsedChunk& chunk) {
     run.firstLine = static_cast<std::uint32_t>(firstLine);
     run.lineCount = static_cast<std::uint32_t>(line - firstLine);
     run.firstRecord = static_cast<std::uint32_t>(firstRecord);
-    PrepareBlock(std::span(records).subspan(firstRecord, record - firstRecord), ids, run.block);
+    PrepareBlock(std::span(records).subspan(firstRecord, record - firstRecord),
+                 chunk.remarks.data(), ids, run.block);
   }
 }
 

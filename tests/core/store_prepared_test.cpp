@@ -125,7 +125,7 @@ TEST(StorePrepared, AppendsAsTheBulkAppendOfTheSameRecords) {
       // The ids as the workers have them: now and then not yet told.
       if (random() % 3 != 0) fast.store.ShareIds(ids, Names, 3);
       PreparedBlock block;
-      PrepareBlock(batch, ids, block);
+      PrepareBlock(batch, made.remarks.data(), ids, block);
       ASSERT_TRUE(fast.store.CanAppendPrepared(block, Names));
       fast.store.AppendPrepared(block, made.remarks.data(), Names);
       ++prepared;
@@ -148,7 +148,7 @@ TEST(StorePrepared, RefusesWhatTheBulkAppendRefuses) {
   const std::vector<AppendedEvent>& batch = made.batches[0];
   PreparedIds ids;
   PreparedBlock block;
-  PrepareBlock(batch, ids, block);
+  PrepareBlock(batch, made.remarks.data(), ids, block);
   {
     StoreFixture f;
     for (const std::string_view name : Names.subspan(0, 3)) f.store.AddPort(name);
