@@ -210,6 +210,8 @@ class Store {
   std::int64_t CurrentMark() const;  // -1: none
   void SetCurrentMark(std::int64_t index);
   std::int32_t MarkTime(std::int64_t index) const;
+  // All of them in order, as MarkTime gives them.
+  std::span<const std::int32_t> MarkTimes() const;
   void NextMark();
   void PrevMark();
   void FirstMark();
@@ -255,6 +257,9 @@ class Store {
     explicit EventReader(const Store& store) : impl_(store.impl_) {}
     EventView Event(EventPos pos);         // as Store::Event
     std::int32_t EventTime(EventPos pos);  // as Store::EventTime
+    // Whether the events from `from` - 1 (when there is one) to `to` are
+    // in time order; walks the blocks straight.
+    bool InTimeOrder(EventPos from, EventPos to);
 
    private:
     const Impl* impl_;
