@@ -90,6 +90,11 @@ void WriteWithoutSync(benchmark::State& state, FileKind kind) {
   const std::string target =
       (Files().Dir() / (kind == FileKind::Hso ? "NOSYNC.HSO" : "NOSYNC.HSI")).string();
   for (auto _ : state) {
+    // Into a new file each time: dropping the last one's pages is no part
+    // of writing this one.
+    state.PauseTiming();
+    std::filesystem::remove(target);
+    state.ResumeTiming();
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     host::DirectTextOutput output(fd, host::WriteBufferSize);
     if (fd < 0 || !WriteHsFile(loaded.b.ctx.store, output, kind) || !output.Commit()) {

@@ -166,6 +166,8 @@ void Store::SetCurrentMark(std::int64_t index) {
   impl_->markCursor = (index >= 0 && index < MarkCount()) ? index : -1;
 }
 
+std::span<const std::int32_t> Store::MarkTimes() const { return impl_->marks; }
+
 std::int32_t Store::MarkTime(std::int64_t index) const {
   if (index < 0 || index >= MarkCount()) return 0;
   return impl_->marks[static_cast<std::size_t>(index)];

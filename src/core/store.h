@@ -22,6 +22,9 @@
 
 namespace tamrix {
 
+class PreparedIds;
+struct PreparedBlock;
+
 struct PortRecord {
   std::string Name;      // at most 4, "03" is port 3 of the controller
   std::string UserName;  // at most 6
@@ -145,6 +148,10 @@ class Store {
   // The same as one pass over the whole list (the reference of
   // CompactEvents, and the quicker after a load).
   void CompactAllEvents();
+  // The threads CompactAllEvents may use: 1 for the walk on one thread, more
+  // for that many at most (up to 16); 0 (the default) chooses by the size of
+  // the list and the cores this process may use.
+  void SetCompactThreads(int threads);
 
   // The first event whose Time is not earlier than time (EventCount() when
   // there is none). O(log N); does not move the cursor.
@@ -184,12 +191,27 @@ class Store {
   // it happens. `remarks` holds the remark texts (at most 16 characters).
   bool AppendEvents(std::span<const AppendedEvent> records, const char* remarks,
                     std::span<const std::string_view> portNames);
+  // A block made ready by another thread (store_prepared.h): whether
+  // AppendPrepared would take it now, which is exactly when AppendEvents
+  // would take its records.
+  bool CanAppendPrepared(const PreparedBlock& block,
+                         std::span<const std::string_view> portNames) const;
+  // Appends it as a block of its own (its events are taken), with the
+  // result of AppendEvents of its records; only after CanAppendPrepared.
+  // `remarks` holds the texts its remark patches point into.
+  void AppendPrepared(PreparedBlock& block, const char* remarks,
+                      std::span<const std::string_view> portNames);
+  // Tells the threads that prepare blocks the ids given out so far, for
+  // the port names by number up to maxNumber.
+  void ShareIds(PreparedIds& ids, std::span<const std::string_view> portNames, int maxNumber) const;
 
   // ---- interrupt marks (the interrupt cursor) ----
   std::int64_t MarkCount() const;
   std::int64_t CurrentMark() const;  // -1: none
   void SetCurrentMark(std::int64_t index);
   std::int32_t MarkTime(std::int64_t index) const;
+  // All of them in order, as MarkTime gives them.
+  std::span<const std::int32_t> MarkTimes() const;
   void NextMark();
   void PrevMark();
   void FirstMark();
@@ -205,8 +227,26 @@ class Store {
   // Bytes of process memory the store holds (for measurements).
   std::size_t MemoryBytes() const;
 
+  // How the event list lies in blocks (for tests and measurements): each
+  // block's first position, its number of events, and whether the next
+  // CompactEvents looks at it.
+  struct BlockShape {
+    EventPos start = 0;
+    std::int64_t events = 0;
+    bool marked = false;
+  };
+  std::vector<BlockShape> BlockShapes() const;
+
  private:
   struct Impl;
+
+  // CompactAllEvents in one walk over the list: the reference.
+  void CompactAllPlain();
+  // The same on ranges of blocks, at most `threads` at once. False, with
+  // nothing changed, where it cannot give the walk's result cheaply (an
+  // event of a port without record, nothing but the leading run, too few
+  // blocks): then the walk is to run.
+  bool CompactAllInRanges(int threads);
 
  public:
   // Reads events with a place of its own in the list, so that threads that
@@ -217,6 +257,9 @@ class Store {
     explicit EventReader(const Store& store) : impl_(store.impl_) {}
     EventView Event(EventPos pos);         // as Store::Event
     std::int32_t EventTime(EventPos pos);  // as Store::EventTime
+    // Whether the events from `from` - 1 (when there is one) to `to` are
+    // in time order; walks the blocks straight.
+    bool InTimeOrder(EventPos from, EventPos to);
 
    private:
     const Impl* impl_;

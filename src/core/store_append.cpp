@@ -16,15 +16,33 @@ constexpr int UnknownPort = -2;
 
 }  // namespace
 
+bool Store::Impl::BulkReady(const PortNumbers& used, std::span<const std::string_view> names,
+                            std::array<int, 256>& portIndex) const {
+  if (outOfMemory) return false;
+  if (eventCursor != Size() - 1 && !(eventCursor == NoEvent && Size() == 0)) return false;
+  if (markCursor >= 0 && markCursor != static_cast<std::int64_t>(marks.size()) - 1) return false;
+  portIndex.fill(UnknownPort);
+  for (std::size_t number = 0; number < portIndex.size(); ++number) {
+    if ((used[number >> 6] >> (number & 63) & 1) == 0) continue;
+    if (number >= names.size()) return false;
+    const std::string_view name = names[number].substr(0, PortNameLength);
+    portIndex[number] = FindPortIndex(name);
+    if (portIndex[number] < 0) return false;
+    if (portNames.IdOf(name) == InternTable::NoId && portNames.Count() >= MaxPortNames) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint64_t Store::Impl::BulkBytes(std::uint64_t events, std::uint64_t marks) {
+  return events * EventRecordSize + marks * InterruptMarkSize;
+}
+
 bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* remarks,
                          std::span<const std::string_view> portNames) {
   Impl& m = *impl_;
   if (records.empty()) return true;
-  if (m.outOfMemory) return false;
-  if (m.eventCursor != m.Size() - 1 && !(m.eventCursor == NoEvent && m.Size() == 0)) {
-    return false;
-  }
-  if (m.markCursor >= 0 && m.markCursor != MarkCount() - 1) return false;
 
   // The port numbers the batch uses, and how many events and marks it holds.
   // (Files name ports 0 to 3; the numbers from 64 on take a slower way.)
@@ -38,7 +56,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
     high |= record.port >= 64 && !mark;
   }
   const std::uint64_t eventCount = records.size() - markCount;
-  std::array<std::uint64_t, 4> used{low, 0, 0, 0};
+  PortNumbers used{low, 0, 0, 0};
   if (high) {
     for (const AppendedEvent& record : records) {
       if (record.port != AppendedEvent::MarkOnly) {
@@ -49,25 +67,15 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
 
   // Port list index, port-name id and running value of each of them.
   std::array<int, 256> portIndex;
-  portIndex.fill(UnknownPort);
+  if (!m.BulkReady(used, portNames, portIndex)) return false;
   std::array<std::uint16_t, 256> portId{};
   std::array<std::uint8_t, 256> value{};
-  for (std::size_t number = 0; number < portIndex.size(); ++number) {
-    if ((used[number >> 6] >> (number & 63) & 1) == 0) continue;
-    if (number >= portNames.size()) return false;
-    const std::string_view name = portNames[number].substr(0, PortNameLength);
-    portIndex[number] = m.FindPortIndex(name);
-    if (portIndex[number] < 0) return false;
-    if (m.portNames.IdOf(name) == InternTable::NoId && m.portNames.Count() >= MaxPortNames) {
-      return false;
-    }
-  }
 
   // Every record would pass the guard exactly when the last one does: the
   // largest free block is what the heap has not handed out, and each record
   // takes its size from it.
-  const std::uint64_t bytes = eventCount * EventRecordSize + markCount * InterruptMarkSize;
-  if (m.heap.LargestFreeBlock() < MemoryReserve + bytes || !m.heap.Allocate(bytes)) return false;
+  const std::uint64_t bytes = Impl::BulkBytes(eventCount, markCount);
+  if (!m.BulkFits(bytes) || !m.heap.Allocate(bytes)) return false;
 
   // The bit of each port in a block's port mask.
   std::array<std::uint64_t, 256> portBit{};

@@ -168,6 +168,17 @@ void Store::Impl::ClearEvents() {
   lastBlock = 0;
 }
 
+std::vector<Store::BlockShape> Store::BlockShapes() const {
+  const Impl& m = *impl_;
+  std::vector<BlockShape> shapes;
+  shapes.reserve(m.blocks.size());
+  for (std::size_t b = 0; b < m.blocks.size(); ++b) {
+    shapes.push_back(
+        {m.starts[b], static_cast<std::int64_t>(m.blocks[b].events.size()), m.blocks[b].marked});
+  }
+  return shapes;
+}
+
 std::size_t Store::Impl::BlockBytes() const {
   std::size_t bytes = blocks.capacity() * sizeof(EventBlock) +
                       starts.capacity() * sizeof(std::int64_t) +

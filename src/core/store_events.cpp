@@ -43,6 +43,24 @@ std::int32_t Store::EventReader::EventTime(EventPos pos) {
   return impl_->blocks[p.block].events[p.offset].time;
 }
 
+bool Store::EventReader::InTimeOrder(EventPos from, EventPos to) {
+  from = std::max<EventPos>(from - 1, 0);
+  to = std::min(to, impl_->Size());
+  if (from >= to) return true;
+  Impl::Place p = impl_->LocateFrom(block_, from);
+  std::int32_t previous = impl_->blocks[p.block].events[p.offset].time;
+  for (EventPos left = to - from; left > 0; ++p.block, p.offset = 0) {
+    const std::vector<StoredEvent>& events = impl_->blocks[p.block].events;
+    const std::size_t end = std::min(events.size(), p.offset + static_cast<std::size_t>(left));
+    for (std::size_t i = p.offset; i < end; ++i) {
+      if (events[i].time < previous) return false;
+      previous = events[i].time;
+    }
+    left -= static_cast<EventPos>(end - p.offset);
+  }
+  return true;
+}
+
 std::uint8_t Store::EventValue(EventPos pos) const {
   return impl_->ValidEvent(pos) ? impl_->At(pos).value : 0;
 }

@@ -9,6 +9,7 @@
 // that CompactEvents removes, so it looks only there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,32 +17,11 @@
 #include <vector>
 
 #include "core/store.h"
+#include "core/store_event_layout.h"
 #include "core/store_intern.h"
 #include "platform/heap.h"
 
 namespace tamrix {
-
-// One event in 12 bytes; port name and remark are numbers of the intern
-// tables.
-struct StoredEvent {
-  std::int32_t time;
-  std::uint32_t remark;
-  std::uint16_t port;
-  std::uint8_t value;
-};
-static_assert(sizeof(StoredEvent) == 12);
-
-// Port number that marks an event as removed during compaction.
-inline constexpr std::uint16_t RemovedPort = 0xFFFF;
-inline constexpr std::size_t MaxPortNames = RemovedPort;
-
-// Blocks are filled up to BlockEvents by appends; edits split a block that
-// grows past MaxBlockEvents and join one that shrinks below MinBlockEvents
-// to a neighbour. Offsets in a block fit 16 bits.
-inline constexpr std::size_t BlockEvents = 4096;
-inline constexpr std::size_t MaxBlockEvents = 2 * BlockEvents;
-inline constexpr std::size_t MinBlockEvents = BlockEvents / 4;
-static_assert(MaxBlockEvents <= 0xFFFF);
 
 // The events of one port in a block: offsets [begin, end) of byPort.
 struct PortSpan {
@@ -49,12 +29,6 @@ struct PortSpan {
   std::uint16_t begin;
   std::uint16_t end;
 };
-
-// The bit of a port in a block's port mask: its own below 63, bit 63 for
-// all from 63 on.
-constexpr std::uint64_t PortMaskBit(std::uint16_t port) {
-  return std::uint64_t{1} << (port < 63 ? port : 63);
-}
 
 struct EventBlock {
   std::vector<StoredEvent> events;
@@ -82,6 +56,9 @@ struct EventBlock {
   // The offsets of the port's events in order, empty when it has none.
   std::span<const std::uint16_t> Offsets(std::uint16_t port) const;
 };
+
+// Port numbers of a bulk append: bit n of the word n / 64.
+using PortNumbers = std::array<std::uint64_t, 4>;
 
 struct Store::Impl {
   Impl(Heap& h, bool& oom) : heap(h), outOfMemory(oom) {}
@@ -128,6 +105,19 @@ struct Store::Impl {
   EventView View(const StoredEvent& e) const;
   bool ValidEvent(EventPos pos) const { return pos >= 0 && pos < Size(); }
 
+  // ---- bulk appends (store_append.cpp) ----
+  // Whether the records can go in without one-by-one checks: the event and
+  // mark cursors on the last records (or none), OutOfMemory clear, every
+  // used port there with a name id given or still to give. portIndex gets
+  // the place of each in the port list.
+  bool BulkReady(const PortNumbers& used, std::span<const std::string_view> names,
+                 std::array<int, 256>& portIndex) const;
+  // The bytes the guard lets in for so many events and marks, all at once.
+  static std::uint64_t BulkBytes(std::uint64_t events, std::uint64_t marks);
+  bool BulkFits(std::uint64_t bytes) const {
+    return heap.LargestFreeBlock() >= MemoryReserve + bytes;
+  }
+
   // ---- blocks (store_blocks.cpp) ----
   struct Place {
     std::size_t block;
@@ -173,6 +163,12 @@ struct Store::Impl {
   // The first event of the port at a position not earlier than pos, or NoEvent.
   EventPos FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) const;
   std::uint32_t PortId(std::string_view port) const;
+
+  // ---- compaction (store_compact.cpp) ----
+  // CompactAllEvents on threads > 1 if set, else as the list's size and the
+  // usable cores make worthwhile; 1 is the plain pass.
+  int compactThreads = 0;
+  int CompactThreads() const;
 
   // Empties the intern tables and indexes once no event is left.
   void ResetIfEmpty();

@@ -153,6 +153,7 @@ EventPos Store::Impl::LastOfPortAtOrBefore(EventPos pos, std::uint32_t port) con
   const auto next = std::lower_bound(list->begin(), list->end(), p.block);
   if (next == list->begin()) return NoEvent;
   const std::uint32_t b = *(next - 1);
+  EnsureBlockIndex(blocks[b]);  // a block known from its mask alone
   return starts[b] + blocks[b].Offsets(id).back();
 }
 
@@ -168,6 +169,7 @@ EventPos Store::Impl::FirstOfPortAtOrAfter(EventPos pos, std::uint32_t port) con
   if (at != here.size()) return starts[p.block] + here[at];
   const auto next = std::upper_bound(list->begin(), list->end(), p.block);
   if (next == list->end()) return NoEvent;
+  EnsureBlockIndex(blocks[*next]);
   return starts[*next] + blocks[*next].Offsets(id).front();
 }
 
@@ -237,6 +239,10 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
     return;
   }
   const auto portId = static_cast<std::uint16_t>(id);
+  // How far back an unindexed block is looked into, and the mark of an
+  // answer found so.
+  constexpr std::size_t NearbyEvents = 64;
+  constexpr std::size_t FoundNearby = static_cast<std::size_t>(-1);
   // For each position: the block of the event before it, the number of the
   // port's offsets in that block not later than that event (all searched at
   // once), and the port's last event before the block for a count of 0.
@@ -252,8 +258,22 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
       continue;
     }
     const Impl::Place p = m.Locate(at);
-    m.EnsureBlockIndex(m.blocks[p.block]);
-    offsets[k] = m.blocks[p.block].Offsets(portId);
+    const EventBlock& block = m.blocks[p.block];
+    if (!block.indexed) {
+      // A block not indexed yet, as after a load: a short look back finds
+      // the event of a busy port without the index of the whole block.
+      const std::size_t stop = p.offset >= NearbyEvents ? p.offset - NearbyEvents : 0;
+      std::size_t i = p.offset + 1;
+      while (i > stop && block.events[i - 1].port != portId) --i;
+      if (i > stop) {
+        searches[k] = {0, 0};
+        blockOf[k] = FoundNearby;
+        keys[k] = static_cast<std::size_t>(m.starts[p.block]) + i - 1;
+        continue;
+      }
+    }
+    m.EnsureBlockIndex(block);
+    offsets[k] = block.Offsets(portId);
     blockOf[k] = p.block;
     keys[k] = p.offset + 1;
     searches[k] = {0, offsets[k].size()};
@@ -263,7 +283,9 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
                     [&](std::size_t k, std::size_t i) { return std::size_t{offsets[k][i]}; });
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t b = blockOf[k];
-    if (b == m.blocks.size()) {
+    if (b == FoundNearby) {
+      events[k] = static_cast<EventPos>(keys[k]);
+    } else if (b == m.blocks.size()) {
       events[k] = NoEvent;
     } else if (searches[k].base > 0) {
       events[k] = m.starts[b] + offsets[k][searches[k].base - 1];
@@ -272,6 +294,7 @@ void Store::LastPortEventsBefore(std::span<const EventPos> positions, std::strin
       events[k] = NoEvent;
       if (previous != list->begin()) {
         const std::uint32_t pb = *(previous - 1);
+        m.EnsureBlockIndex(m.blocks[pb]);
         events[k] = m.starts[pb] + m.blocks[pb].Offsets(portId).back();
       }
     }

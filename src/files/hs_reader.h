@@ -44,6 +44,12 @@ struct ReaderOptions {
   // threads split into lines and parse while the lines before them go into
   // the store. Off: line by line in the calling thread.
   bool parallel = true;
+  // Off: the parsed lines go into the store in runs, as they are. On: the
+  // workers also make long runs into blocks ready for the store, so that
+  // the ordered side only settles what depends on the lines before.
+  bool preparedBlocks = true;
+  // When set, counts the lines that went into the store in prepared blocks.
+  std::int64_t* preparedLineCount = nullptr;
   // Worker threads; 0: one per usable core (at most 16).
   int threads = 0;
   // Bytes per chunk; 0: ReaderChunkBytes.
@@ -53,7 +59,9 @@ struct ReaderOptions {
   std::vector<std::int64_t> cuts;
 };
 
-inline constexpr std::int64_t ReaderChunkBytes = 256 * 1024;
+// A chunk, its lines, records and prepared blocks stay within a core's
+// own cache at this size.
+inline constexpr std::int64_t ReaderChunkBytes = 128 * 1024;
 
 // Reads one data block of an opened file into the store; 0, 129, 135, 136.
 // `continuing` first skips the LineCounter lines of the blocks read before.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "core/conversions.h"
 #include "files/hs_reader_fast.h"
@@ -17,6 +18,8 @@ constexpr char CtrlZ = 26;
 constexpr std::int64_t LineOverhang = NormalisedLine::MaxLength + 2;
 
 int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+static_assert(PlainHsoLine::WholePort == AppendedEvent::WholePort);
 
 void AddFastLine(const FastLine& fast, ParsedChunk& chunk) {
   AppendedEvent record;
@@ -36,6 +39,48 @@ void AddFastLine(const FastLine& fast, ParsedChunk& chunk) {
     }
   }
   chunk.events.push_back(record);
+}
+
+// The runs of parsed lines in time order that fill a block well, cut at
+// BlockEvents events; shorter runs are left to the ordered pass.
+void PrepareRuns(const PreparedIds& ids, ParsedChunk& chunk) {
+  const std::vector<ChunkLine>& lines = chunk.lines;
+  const std::vector<AppendedEvent>& records = chunk.events;
+  std::size_t record = 0;
+  std::size_t line = 0;
+  // A line earlier than one before it is reported by the ordered pass, and
+  // so are those after it until the time is back: no run starts there.
+  std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+  while (line < lines.size()) {
+    if (!lines[line].fast) {
+      ++line;
+      continue;
+    }
+    if (records[record].time < highest) {
+      ++line;
+      ++record;
+      continue;
+    }
+    const std::size_t firstLine = line;
+    const std::size_t firstRecord = record;
+    std::size_t events = 0;
+    std::int32_t time = records[record].time;
+    while (line < lines.size() && lines[line].fast && records[record].time >= time &&
+           events < BlockEvents) {
+      time = records[record].time;
+      highest = time;
+      events += records[record].port != AppendedEvent::MarkOnly ? 1 : 0;
+      ++line;
+      ++record;
+    }
+    if (events < MinBlockEvents) continue;
+    PreparedRun& run = chunk.prepared.emplace_back();
+    run.firstLine = static_cast<std::uint32_t>(firstLine);
+    run.lineCount = static_cast<std::uint32_t>(line - firstLine);
+    run.firstRecord = static_cast<std::uint32_t>(firstRecord);
+    PrepareBlock(std::span(records).subspan(firstRecord, record - firstRecord),
+                 chunk.remarks.data(), ids, run.block);
+  }
 }
 
 }  // namespace
@@ -62,6 +107,7 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
   chunk.lines.clear();
   chunk.events.clear();
   chunk.remarks.clear();
+  chunk.prepared.clear();
   chunk.endOfText = false;
   chunk.readError = false;
 
@@ -105,6 +151,7 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
   }
 
   FastLine fast;
+  PlainHsoLine plain;
   while (line < last) {
     const char* text = at(line);
     const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(textEnd - line));
@@ -127,14 +174,24 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
     ChunkLine entry;
     entry.offset = static_cast<std::uint32_t>(line - from);
     entry.length = static_cast<std::uint8_t>(length);
-    if (rules.fastLines &&
-        ReadFastLine(std::string_view(text, length), rules.hso, 0, rules.maxPortNumber, fast)) {
-      entry.fast = true;
-      AddFastLine(fast, chunk);
+    if (rules.fastLines) {
+      const std::string_view raw(text, length);
+      if (rules.hso && ReadPlainHsoLine(raw, 0, rules.maxPortNumber, plain)) {
+        entry.fast = true;
+        AppendedEvent& record = chunk.events.emplace_back();
+        record.time = plain.time;
+        record.port = plain.port;
+        record.value = plain.value;
+        record.bit = plain.bit;
+      } else if (ReadFastLineAnyShape(raw, rules.hso, 0, rules.maxPortNumber, fast)) {
+        entry.fast = true;
+        AddFastLine(fast, chunk);
+      }
     }
     chunk.lines.push_back(entry);
     line = next;
   }
+  if (rules.ids != nullptr) PrepareRuns(*rules.ids, chunk);
 }
 
 }  // namespace tamrix

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/store.h"
+#include "core/store_prepared.h"
 #include "platform/file_system.h"
 
 namespace tamrix {
@@ -28,12 +29,25 @@ struct ChunkRules {
   bool hso = false;
   std::uint8_t maxPortNumber = 3;
   bool fastLines = true;
+  // When set, long runs of parsed lines are made into prepared blocks.
+  const PreparedIds* ids = nullptr;
+};
+
+// A run of parsed lines in time order, made into a block ready for the
+// store: lines [firstLine, firstLine + lineCount), whose records begin at
+// firstRecord.
+struct PreparedRun {
+  std::uint32_t firstLine = 0;
+  std::uint32_t lineCount = 0;
+  std::uint32_t firstRecord = 0;
+  PreparedBlock block;
 };
 
 struct ParsedChunk {
   std::vector<ChunkLine> lines;
   std::vector<AppendedEvent> events;  // one per fast line, in line order
   std::vector<char> remarks;          // their remark texts, upper case
+  std::vector<PreparedRun> prepared;  // in line order
   bool endOfText = false;             // the text ends in this chunk
   bool readError = false;
 

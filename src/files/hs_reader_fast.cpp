@@ -19,7 +19,8 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-int HexDigit(char c) {
+// Kept inline: they are called for every line of a file.
+[[gnu::always_inline]] inline int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -74,7 +75,7 @@ class RawCursor {
 
 // The eight digits at the places 1-2, 4-6 and 8-10 of the column, as
 // StripHsoTime and DecimalToNumber read them when they all are digits.
-bool ReadColumnDigits(const char* column, std::uint32_t& value) {
+[[gnu::always_inline]] inline bool ReadColumnDigits(const char* column, std::uint32_t& value) {
   std::uint64_t head;
   std::uint32_t tail;
   std::memcpy(&head, column, sizeof head);
@@ -212,8 +213,75 @@ bool ReadRemark(RawCursor& cursor, FastLine& line) {
 
 }  // namespace
 
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      PlainHsoLine& line) {
+  // The column, a tab, "P" and two digits, a tab and one or two digits:
+  // the shortest and the longest such line.
+  const std::size_t size = raw.size();
+  if (size < HsoTimeColumn + 6 || size > HsoTimeColumn + 9) return false;
+  const char* text = raw.data();
+  std::uint32_t time = 0;
+  if (text[HsoTimeColumn] != '\t' || !ReadColumnDigits(text, time) || !IsKept(text[2]) ||
+      !IsKept(text[6]) || !IsKept(text[10]) || !IsKept(text[11])) {
+    return false;
+  }
+  if (static_cast<std::int32_t>(time) > MaxFileTime ||
+      static_cast<std::int32_t>(time) < previousTime) {
+    return false;
+  }
+  const char* port = text + HsoTimeColumn + 1;
+  const int high = HexDigit(port[1]);
+  const int low = HexDigit(port[2]);
+  if ((port[0] != 'P' && port[0] != 'p') || high < 0 || low < 0) return false;
+  const int number = high * 16 + low;
+  if (number > maxPortNumber) return false;
+  const char* value = port + 3;
+  const char* end = text + size;
+  if (*value == '.') {
+    if (value + 4 != end || value[1] < '0' || value[1] > '7' || value[2] != '\t' ||
+        (value[3] != '0' && value[3] != '1')) {
+      return false;
+    }
+    line.bit = static_cast<std::uint8_t>(value[1] - '0');
+    line.value = static_cast<std::uint8_t>(value[3] - '0');
+  } else {
+    if (*value != '\t' || end - value < 2 || end - value > 3) return false;
+    unsigned byte = 0;
+    for (const char* digit = value + 1; digit != end; ++digit) {
+      const int d = HexDigit(*digit);
+      if (d < 0) return false;
+      byte = byte * 16 + static_cast<unsigned>(d);
+    }
+    line.bit = PlainHsoLine::WholePort;
+    line.value = static_cast<std::uint8_t>(byte);
+  }
+  line.time = static_cast<std::int32_t>(time);
+  line.port = static_cast<std::uint8_t>(number);
+  return true;
+}
+
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      FastLine& line) {
+  PlainHsoLine plain;
+  if (!ReadPlainHsoLine(raw, previousTime, maxPortNumber, plain)) return false;
+  line.time = plain.time;
+  line.interrupt = false;
+  line.portName = {HexDigits[plain.port >> 4], HexDigits[plain.port & 15]};
+  line.value = plain.value;
+  line.bitMode = plain.bit != PlainHsoLine::WholePort;
+  line.bit = line.bitMode ? plain.bit : 0;
+  line.remarkLength = 0;
+  return true;
+}
+
 bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
                   std::uint8_t maxPortNumber, FastLine& line) {
+  if (hso && ReadPlainHsoLine(raw, previousTime, maxPortNumber, line)) return true;
+  return ReadFastLineAnyShape(raw, hso, previousTime, maxPortNumber, line);
+}
+
+bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
+                          std::uint8_t maxPortNumber, FastLine& line) {
   if (raw.empty() || raw.size() > NormalisedLine::MaxLength || IsSeparator(raw[0])) return false;
   RawCursor cursor(raw);
   std::int32_t time = 0;

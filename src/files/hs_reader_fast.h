@@ -31,4 +31,23 @@ struct FastLine {
 bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
                   std::uint8_t maxPortNumber, FastLine& line);
 
+// The two ways ReadFastLine tries, in this order. The first takes only the
+// shape a simulator writes most, the time column, a tab, the port field, a
+// tab and the value ("00,001 234.5<TAB>P01.3<TAB>1"), and reads it at once;
+// where it takes a line, the second reads the same from it.
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      FastLine& line);
+// What a line of the plain shape says, as the reader's workers take it.
+struct PlainHsoLine {
+  static constexpr std::uint8_t WholePort = 0xFF;
+  std::int32_t time = 0;
+  std::uint8_t port = 0;  // the port number
+  std::uint8_t value = 0;
+  std::uint8_t bit = WholePort;  // the pin, or WholePort
+};
+bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
+                      PlainHsoLine& line);
+bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
+                          std::uint8_t maxPortNumber, FastLine& line);
+
 }  // namespace tamrix

@@ -1,6 +1,7 @@
 #include "files/hs_reader_parallel.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -46,8 +47,8 @@ FastLine AsFastLine(const AppendedEvent& record, const ParsedChunk& chunk) {
 // Stage two: the lines of the chunks in file order.
 class OrderedPass {
  public:
-  OrderedPass(ReaderCore& reader, const BlockInput& input, bool continuing)
-      : reader_(reader), g_(reader.Globals()), input_(input) {
+  OrderedPass(ReaderCore& reader, const BlockInput& input, bool continuing, PreparedIds& ids)
+      : reader_(reader), g_(reader.Globals()), input_(input), ids_(ids) {
     skip_ = continuing ? std::max(g_.LineCounter, 0) : 0;
     if (skip_ == 0) Begin();
   }
@@ -62,7 +63,20 @@ class OrderedPass {
     begun_ = true;
   }
   // One line: counted, progress, and its handling. Done ends the read.
-  Step Lines(const ParsedChunk& chunk, std::size_t& line, std::size_t& event);
+  Step Lines(ParsedChunk& chunk, std::size_t& line, std::size_t& event);
+  // The prepared run that starts at `line`, whole when the store takes it
+  // as it is; nothing when the lines are to go the common way.
+  std::optional<Step> Prepared(ParsedChunk& chunk, std::size_t& line, std::size_t& event);
+  // After a bulk append of the lines up to the record of time `time`.
+  void Appended(std::size_t lines, std::int32_t time) {
+    g_.ResetSeen = false;
+    g_.DataSeen = true;
+    g_.PreviousTime = time;
+    g_.MaxTime = time;
+    if (std::int64_t* counter = reader_.Options().fastLineCount) {
+      *counter += static_cast<std::int64_t>(lines);
+    }
+  }
   Step Outcome(ReaderCore::Outcome outcome);
   // The next line is counted; false when the listener stops the read.
   bool Count() {
@@ -80,12 +94,14 @@ class OrderedPass {
   ReaderCore& reader_;
   GlobalState& g_;
   const BlockInput& input_;
+  PreparedIds& ids_;
   std::int32_t skip_ = 0;
   bool begun_ = false;
   bool stopped_ = false;
   bool listenerStopped_ = false;  // by Progress, not at a broken line
   MessageCode failure_ = Msg::Ok;
-  std::int32_t untilCheck_ = 1;  // the first line may already show progress
+  std::int32_t untilCheck_ = 1;   // the first line may already show progress
+  std::size_t nextPrepared_ = 0;  // in the chunk in hand
 };
 
 OrderedPass::Step OrderedPass::Outcome(ReaderCore::Outcome outcome) {
@@ -102,8 +118,43 @@ OrderedPass::Step OrderedPass::Outcome(ReaderCore::Outcome outcome) {
   return Step::Next;
 }
 
-OrderedPass::Step OrderedPass::Lines(const ParsedChunk& chunk, std::size_t& line,
-                                     std::size_t& event) {
+std::optional<OrderedPass::Step> OrderedPass::Prepared(ParsedChunk& chunk, std::size_t& line,
+                                                       std::size_t& event) {
+  PreparedRun& run = chunk.prepared[nextPrepared_++];
+  Store& store = reader_.Events();
+  const std::span<const AppendedEvent> records(chunk.events.data() + event, run.lineCount);
+  if (records.front().time < g_.PreviousTime ||
+      !store.CanAppendPrepared(run.block, PortNamesByNumber())) {
+    return std::nullopt;
+  }
+  // The progress checks among its lines, in order; a stop leaves the lines
+  // before it in the store, as the line by line way would.
+  const std::int32_t lines = static_cast<std::int32_t>(run.lineCount);
+  const std::int32_t first = g_.LineCounter;
+  for (std::int32_t k = untilCheck_ - 1; k < lines; k += ProgressCheckLines) {
+    g_.LineCounter = first + k + 1;
+    if (reader_.Listener().Progress(g_.LineCounter)) continue;
+    if (k > 0) {
+      const auto done = static_cast<std::size_t>(k);
+      static_cast<void>(
+          store.AppendEvents(records.first(done), chunk.remarks.data(), PortNamesByNumber()));
+      Appended(done, records[done - 1].time);
+    }
+    stopped_ = listenerStopped_ = true;
+    return Step::Done;
+  }
+  store.AppendPrepared(run.block, chunk.remarks.data(), PortNamesByNumber());
+  if (std::int64_t* counter = reader_.Options().preparedLineCount) *counter += lines;
+  g_.LineCounter = first + lines;
+  untilCheck_ -= lines;
+  if (untilCheck_ <= 0) untilCheck_ = ProgressCheckLines - (-untilCheck_ % ProgressCheckLines);
+  Appended(run.lineCount, records.back().time);
+  line += run.lineCount;
+  event += run.lineCount;
+  return Step::Next;
+}
+
+OrderedPass::Step OrderedPass::Lines(ParsedChunk& chunk, std::size_t& line, std::size_t& event) {
   const std::vector<ChunkLine>& lines = chunk.lines;
   if (skip_ > 0) {
     // Lines of the blocks read before: passed over.
@@ -115,6 +166,16 @@ OrderedPass::Step OrderedPass::Lines(const ParsedChunk& chunk, std::size_t& line
     return Step::Next;
   }
   if (reader_.BlockEnded()) return Step::Done;
+  const std::vector<PreparedRun>& prepared = chunk.prepared;
+  while (nextPrepared_ < prepared.size() && prepared[nextPrepared_].firstLine < line) {
+    ++nextPrepared_;
+  }
+  if (nextPrepared_ < prepared.size() && prepared[nextPrepared_].firstLine == line) {
+    if (const std::optional<Step> step = Prepared(chunk, line, event)) return *step;
+  }
+  // A common run ends where the next prepared one begins.
+  const std::size_t runLimit =
+      nextPrepared_ < prepared.size() ? prepared[nextPrepared_].firstLine : chunk.lines.size();
   if (!Count()) {
     stopped_ = true;
     return Step::Done;
@@ -129,7 +190,7 @@ OrderedPass::Step OrderedPass::Lines(const ParsedChunk& chunk, std::size_t& line
   // A run of parsed lines in time order, up to the next progress report.
   std::size_t run = 1;
   std::int32_t time = events[event].time;
-  while (run < static_cast<std::size_t>(untilCheck_) && line + run < lines.size() &&
+  while (run < static_cast<std::size_t>(untilCheck_) && line + run < runLimit &&
          lines[line + run].fast && events[event + run].time >= time) {
     time = events[event + run].time;
     ++run;
@@ -138,13 +199,7 @@ OrderedPass::Step OrderedPass::Lines(const ParsedChunk& chunk, std::size_t& line
   if (reader_.Events().AppendEvents(records, chunk.remarks.data(), PortNamesByNumber())) {
     g_.LineCounter += static_cast<std::int32_t>(run - 1);
     untilCheck_ -= static_cast<std::int32_t>(run - 1);
-    g_.ResetSeen = false;
-    g_.DataSeen = true;
-    g_.PreviousTime = time;
-    g_.MaxTime = time;
-    if (std::int64_t* counter = reader_.Options().fastLineCount) {
-      *counter += static_cast<std::int64_t>(run);
-    }
+    Appended(run, time);
     line += run;
     event += run;
     return Step::Next;
@@ -172,7 +227,8 @@ MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
       stopped_ = listenerStopped_ = true;
       break;
     }
-    const ParsedChunk& chunk = pipeline.Take(index);
+    ParsedChunk& chunk = pipeline.Take(index);
+    nextPrepared_ = 0;
     if (chunk.readError) {
       pipeline.Stop();
       if (!begun_) return Msg::ReadWriteError;
@@ -192,6 +248,8 @@ MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
     if (step == Step::Done) break;
     const bool last = chunk.endOfText;
     pipeline.Release(index);
+    // The ids the store has given by now, for the chunks still to prepare.
+    if (begun_) reader_.Events().ShareIds(ids_, PortNamesByNumber(), g_.MaxPortNumber);
     if (last) break;
   }
   pipeline.Stop();
@@ -214,7 +272,9 @@ MessageCode ReadInParallel(ReaderCore& reader, const BlockInput& input, bool con
   rules.hso = reader.Hso();
   rules.maxPortNumber = reader.Globals().MaxPortNumber;
   rules.fastLines = options.fastLines;
-  OrderedPass pass(reader, input, continuing);
+  PreparedIds ids;
+  rules.ids = options.preparedBlocks ? &ids : nullptr;
+  OrderedPass pass(reader, input, continuing, ids);
   const std::vector<std::int64_t> bounds = ChunkBounds(input.Size(), options);
   OrderedPipeline<ParsedChunk> pipeline(bounds.size() - 1, WorkerThreads(options.threads),
                                         [&](std::size_t index, ParsedChunk& chunk) {

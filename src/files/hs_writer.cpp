@@ -125,15 +125,7 @@ class ParallelWriter {
 };
 
 bool ParallelWriter::Ordered(std::size_t chunk) const {
-  Store::EventReader events(store_);
-  const std::int64_t begin = bounds_[chunk];
-  std::int32_t previous = begin > 0 ? events.EventTime(begin - 1) : INT32_MIN;
-  for (std::int64_t e = begin; e < bounds_[chunk + 1]; ++e) {
-    const std::int32_t time = events.EventTime(e);
-    if (time < previous) return false;
-    previous = time;
-  }
-  return true;
+  return Store::EventReader(store_).InTimeOrder(bounds_[chunk], bounds_[chunk + 1]);
 }
 
 bool ParallelWriter::Prepare() {
@@ -155,11 +147,10 @@ bool ParallelWriter::Prepare() {
     }
   }
   if (std::find(ordered.begin(), ordered.end(), 0) != ordered.end()) return false;
-  std::vector<std::int32_t> largest(static_cast<std::size_t>(markCount));
-  for (std::int64_t j = 0; j < markCount; ++j) {
-    const std::int32_t time = store_.MarkTime(j);
-    largest[static_cast<std::size_t>(j)] = j > 0 ? std::max(largest[j - 1], time) : time;
-  }
+  const std::span<const std::int32_t> marks = store_.MarkTimes();
+  std::vector<std::int32_t> largest(marks.size());
+  std::int32_t running = INT32_MIN;
+  for (std::size_t j = 0; j < marks.size(); ++j) largest[j] = running = std::max(running, marks[j]);
   for (std::size_t k = 1; k < Chunks(); ++k) {
     const std::int32_t before = store_.EventTime(bounds_[k] - 1);
     markBounds_[k] = std::lower_bound(largest.begin(), largest.end(), before) - largest.begin();
@@ -221,6 +212,11 @@ bool ParallelWriter::Write(TextOutput& output, const WritePacer& pacer) {
   for (std::size_t k = 0; k < Chunks(); ++k) {
     if (pacer && !pacer()) return false;
     const TextPiece& piece = pipeline.Take(k);
+    if (k == 0) {
+      // The chunks hold equal numbers of events: the first tells about how
+      // long the text is, and the file can set room aside for all of it.
+      output.ExpectBytes((piece.size + MaxWrittenLine * piece.gaps.size()) * Chunks() / 16 * 17);
+    }
     std::size_t from = 0;
     for (const TextPiece::Gap& gap : piece.gaps) {
       char* end = PutEventLine(line.data(), kind_, store_.Event(gap.event), written[gap.slot]);

@@ -80,6 +80,10 @@ class TextOutput {
   // many lines at once. Outputs that only know lines take each piece up to
   // an LF as a line, without the CR before it.
   virtual bool WriteBytes(std::string_view bytes);
+  // A hint that about `bytes` more are coming: a file sets room aside for
+  // them, so that writing them costs less, and gives back what it did not
+  // use when it is complete. Changes nothing that is written.
+  virtual void ExpectBytes(std::uint64_t bytes) { static_cast<void>(bytes); }
   // Flushes and puts the file in place; false on any failure (the old file
   // then stays as it was).
   virtual bool Commit() = 0;

@@ -120,10 +120,13 @@ int OpenForReading(std::string_view name, std::int64_t& size) {
 class HostFileSystem final : public FileSystem {
  public:
   explicit HostFileSystem(DeviceMap devices) : devices_(std::move(devices)) {
-    // A save to a pipe whose reader has gone must fail, not end the program.
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-      signal(SIGPIPE, SIG_IGN);
+    // A save to a pipe whose reader has gone, or past the system's limit of
+    // a file's size, must fail, not end the program.
+    for (const int sig : {SIGPIPE, SIGXFSZ}) {
+      struct sigaction current {};
+      if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        signal(sig, SIG_IGN);
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,9 +84,29 @@ bool FdWriter::Flush() {
   return ok;
 }
 
+void FdWriter::Reserve(std::uint64_t bytes) {
+  struct stat status {};
+  if (failed_ || fd_ < 0 || bytes == 0 || fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return;
+  }
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return;
+  // Past the end, without changing the file's size: a file system that
+  // cannot do it, or has no room, simply writes as it would have.
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, at + static_cast<off_t>(buffer_.size()),
+                static_cast<off_t>(bytes)) == 0) {
+    reserved_ = true;
+  }
+}
+
 bool FdWriter::Close() {
   if (fd_ < 0) return false;
   bool ok = Flush();
+  if (ok && reserved_) {
+    // Gives back the room past the end that was set aside and not used.
+    const off_t end = lseek(fd_, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(fd_, end) != 0) ok = false;
+  }
   if (owned_ && close(fd_) != 0) ok = false;
   fd_ = -1;
   if (!ok) failed_ = true;

@@ -46,6 +46,9 @@ class FdWriter {
   // start writing out every `bytes` written so far, so that the final sync
   // has only the rest to wait for.
   void StartWriteOutEvery(std::size_t bytes) { writeOutEvery_ = bytes; }
+  // In a regular file, sets room aside for about `bytes` more; Close gives
+  // back the room that was not used. Only a hint: nothing fails by it.
+  void Reserve(std::uint64_t bytes);
 
  private:
   bool WriteAll(const char* data, std::size_t size);
@@ -59,6 +62,7 @@ class FdWriter {
   std::size_t writeOutEvery_ = 0;  // 0: never
   std::uint64_t written_ = 0;
   std::uint64_t writtenOut_ = 0;  // the bytes asked to be written out
+  bool reserved_ = false;         // room was set aside past the end
 };
 
 // Lines into a new file for the target; Commit puts it in the target's place.
@@ -68,6 +72,7 @@ class ReplacingTextOutput final : public TextOutput {
 
   bool WriteLine(std::string_view line) override;
   bool WriteBytes(std::string_view bytes) override;
+  void ExpectBytes(std::uint64_t bytes) override { writer_.Reserve(bytes); }
   bool Commit() override;
 
  private:
@@ -85,6 +90,7 @@ class DirectTextOutput final : public TextOutput {
 
   bool WriteLine(std::string_view line) override;
   bool WriteBytes(std::string_view bytes) override;
+  void ExpectBytes(std::uint64_t bytes) override { writer_.Reserve(bytes); }
   bool Commit() override;
 
  private:

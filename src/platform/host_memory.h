@@ -8,4 +8,11 @@ namespace tamrix {
 // The physical memory of the machine in bytes (0 when it cannot be told).
 std::uint64_t MachineMemoryBytes();
 
+// Sets the machine's allocator up for the program: the blocks of a large
+// file are taken by many reader threads at once, and each small growth of
+// an allocator's memory takes the address-space lock that their page
+// faults wait on. One arena that grows in large steps spares them that.
+// Called once, before any thread is started.
+void TuneAllocator();
+
 }  // namespace tamrix

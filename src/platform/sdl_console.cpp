@@ -1,6 +1,5 @@
 #include "platform/sdl_console.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/close_request.h"
+#include "platform/sdl_library.h"
 #include "platform/surface.h"
 
 namespace tamrix {
@@ -144,24 +144,28 @@ SdlConsole::SdlConsole(const Surface& surface) : surface_(surface) {
 SdlConsole::~SdlConsole() { Close(); }
 
 bool SdlConsole::OpenWindow(std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  // A library that cannot be loaded is no display either.
+  sdl_ = ProcessSdl(error);
+  if (sdl_ == nullptr) return false;
+  if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
+    error = sdl_->GetError();
     return false;
   }
   sdlStarted_ = true;
   // Without any display SDL falls back to drivers that show nothing; a
   // window nobody can see would wait for keys for ever.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* driverName = sdl_->GetCurrentVideoDriver();
+  const std::string_view driver = driverName != nullptr ? driverName : "";
   if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
     error = "no video display available (SDL video driver \"" + std::string(driver) + "\")";
     Close();
     return false;
   }
-  window_ =
-      SDL_CreateWindow("Tamrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialWindowWidth,
-                       InitialWindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = sdl_->CreateWindow("Tamrix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               InitialWindowWidth, InitialWindowHeight,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    error = SDL_GetError();
+    error = sdl_->GetError();
     Close();
     return false;
   }
@@ -169,41 +173,47 @@ bool SdlConsole::OpenWindow(std::string& error) {
 }
 
 bool SdlConsole::StartGraphics(std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ == nullptr) {
+    error = "the window is not open";
+    return false;
+  }
+  sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  renderer_ = sdl_->CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
-    error = SDL_GetError();
+    error = sdl_->GetError();
     return false;
   }
-  if (SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
-    error = SDL_GetError();
+  if (sdl_->RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
+    error = sdl_->GetError();
     return false;
   }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               ScreenWidth, ScreenHeight);
+  texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 ScreenWidth, ScreenHeight);
   if (texture_ == nullptr) {
-    error = SDL_GetError();
+    error = sdl_->GetError();
     return false;
   }
-  SDL_ShowWindow(window_);
-  SDL_StartTextInput();
+  sdl_->ShowWindow(window_);
+  sdl_->StartTextInput();
   Present(surface_);
   return true;
 }
 
 void SdlConsole::Close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (sdl_ == nullptr) return;
+  if (texture_ != nullptr) sdl_->DestroyTexture(texture_);
+  if (renderer_ != nullptr) sdl_->DestroyRenderer(renderer_);
+  if (window_ != nullptr) sdl_->DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (sdlStarted_) SDL_Quit();
+  if (sdlStarted_) sdl_->Quit();
   sdlStarted_ = false;
 }
 
 void SdlConsole::Present(const Surface& surface) {
-  lastPresent_ = SDL_GetTicks64();
+  if (sdl_ == nullptr) return;
+  lastPresent_ = sdl_->GetTicks64();
   if (renderer_ == nullptr || texture_ == nullptr) return;
   std::array<Uint32, 16> colours{};
   for (int i = 0; i < 16; ++i) {
@@ -211,36 +221,39 @@ void SdlConsole::Present(const Surface& surface) {
   }
   void* target = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+  if (sdl_->LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
   const std::uint8_t* source = surface.Pixels();
   for (int y = 0; y < ScreenHeight; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(target) + y * pitch);
     for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[*source++ & 0x0Fu];
   }
-  SDL_UnlockTexture(texture_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  sdl_->UnlockTexture(texture_);
+  sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl_->RenderClear(renderer_);
+  sdl_->RenderCopy(renderer_, texture_, nullptr, nullptr);
+  sdl_->RenderPresent(renderer_);
 }
 
-bool SdlConsole::FrameDue() { return SDL_GetTicks64() - lastPresent_ >= FrameInterval; }
+bool SdlConsole::FrameDue() {
+  return sdl_ != nullptr && sdl_->GetTicks64() - lastPresent_ >= FrameInterval;
+}
 
 void SdlConsole::SetTitle(std::string_view fileName) {
   if (window_ == nullptr) return;
   std::string title = "Tamrix";
   if (!fileName.empty()) title += " - " + std::string(fileName);
-  SDL_SetWindowTitle(window_, title.c_str());
+  sdl_->SetWindowTitle(window_, title.c_str());
 }
 
 void SdlConsole::Delay(int milliseconds) {
-  const std::uint64_t end = SDL_GetTicks64() + static_cast<std::uint64_t>(milliseconds);
+  if (sdl_ == nullptr) return;
+  const std::uint64_t end = sdl_->GetTicks64() + static_cast<std::uint64_t>(milliseconds);
   for (;;) {
     PumpEvents(false);
-    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t now = sdl_->GetTicks64();
     if (now >= end) break;
     const std::uint64_t left = end - now;
-    SDL_Delay(static_cast<Uint32>(left < DelaySlice ? left : DelaySlice));
+    sdl_->Delay(static_cast<Uint32>(left < DelaySlice ? left : DelaySlice));
   }
 }
 
@@ -321,8 +334,9 @@ void SdlConsole::HandleEvent(const SDL_Event& event, bool discardKeys) {
 }
 
 void SdlConsole::PumpEvents(bool discardKeys) {
+  if (sdl_ == nullptr) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event, discardKeys);
+  while (sdl_->PollEvent(&event) != 0) HandleEvent(event, discardKeys);
 }
 
 bool SdlConsole::TakeCloseRequest() {
@@ -336,14 +350,15 @@ bool SdlConsole::TakeCloseRequest() {
 
 int SdlConsole::WaitForByte() {
   for (;;) {
-    if (TakeCloseRequest()) return KeyCloseRequest;
+    // Without SDL no key can ever come.
+    if (TakeCloseRequest() || sdl_ == nullptr) return KeyCloseRequest;
     if (!bytes_.empty()) {
       const int byte = bytes_.front();
       bytes_.pop_front();
       return byte;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, WaitSlice) != 0) {
+    if (sdl_->WaitEventTimeout(&event, WaitSlice) != 0) {
       HandleEvent(event, false);
       PumpEvents(false);
     }

@@ -1,6 +1,7 @@
 // The program's window: an SDL2 window that shows the 640 x 350 surface and
 // delivers the keys as the PC console does (0 then the code of an extended
-// key). The only place of the program that talks to SDL.
+// key). The only place of the program that calls SDL, through the library
+// that sdl_library.h loads.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ union SDL_Event;
 namespace tamrix {
 
 class Surface;
+struct SdlFunctions;
 
 class SdlConsole : public Keyboard, public Display {
  public:
@@ -27,8 +29,8 @@ class SdlConsole : public Keyboard, public Display {
   SdlConsole(const SdlConsole&) = delete;
   SdlConsole& operator=(const SdlConsole&) = delete;
 
-  // Opens the (still hidden) window; false with SDL's reason when there is
-  // no display to open it on.
+  // Loads SDL, then opens the (still hidden) window; false with the reason
+  // when SDL cannot be loaded or there is no display to open it on.
   bool OpenWindow(std::string& error);
   // Creates the renderer and the picture texture and shows the window;
   // false with SDL's reason on failure.
@@ -62,6 +64,7 @@ class SdlConsole : public Keyboard, public Display {
   void SignalWaiting();
 
   const Surface& surface_;
+  const SdlFunctions* sdl_ = nullptr;  // set once SDL is loaded
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -289,6 +290,27 @@ TEST_F(HostileInput, AKilledSaveLeavesNothingButTheOldFile) {
   }));
   ASSERT_EQ(kill(child_.Pid(), SIGKILL), 0);
   EXPECT_EQ(Finish().exitCode, -1);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"LONG.HSI", "stderr.txt"}));
+  EXPECT_EQ(ReadFileBytes(Path("LONG.HSI")), old);
+}
+
+// The system's limit of a file's size, below the size of the saved file:
+// the save fails as a full disk makes it fail, and the program goes on.
+TEST_F(HostileInput, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  WriteLongFile(Path("LONG.HSI"), 20000);
+  const std::string old = ReadFileBytes(Path("LONG.HSI"));
+  ASSERT_GT(old.size(), 128u * 1024);
+  // Set here, so that the program inherits it; the signal the system sends
+  // at the limit is left as it is.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool started = Start({"--headless", "--keys", "{Enter}s{Enter}{Enter}", "LONG.HSI"});
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(Finish().exitCode, 0);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"LONG.HSI", "stderr.txt"}));
   EXPECT_EQ(ReadFileBytes(Path("LONG.HSI")), old);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/sdl_library.h"
 #include "program_screen.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -96,6 +98,74 @@ TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapter) {
     EXPECT_FALSE(result.err.empty()) << env.back();
     EXPECT_FALSE(fs::exists(Path("s.png"))) << env.back();
   }
+}
+
+// The path of a library this test program has loaded itself, from its own
+// memory map ("" when none of that name is mapped).
+std::string LoadedLibraryPath(const std::string& name) {
+  std::istringstream maps(ReadFileBytes("/proc/self/maps"));
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.ends_with("/" + name)) return line.substr(path);
+  }
+  return "";
+}
+
+TEST_F(ProgramTest, WithoutALoadableSdlFailsAsWithoutADisplay) {
+  const ProgramResult noDisplay =
+      Run({"--screenshot", "s.png"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+  const std::string libc = LoadedLibraryPath("libc.so.6");
+  ASSERT_FALSE(libc.empty());
+  // Each directory holds a file of SDL's name that the dynamic loader finds
+  // first: one that is no library, and a library without SDL's functions.
+  fs::create_directories(Path("garbage"));
+  WriteFileBytes(Path("garbage/") + SdlLibraryName, "not a library\n");
+  fs::create_directories(Path("other"));
+  fs::create_symlink(libc, Path("other/") + SdlLibraryName);
+  struct Case {
+    std::string dir;
+    std::string reason;  // from the dynamic loader
+  };
+  const Case cases[] = {
+      {"garbage", Path("garbage/") + SdlLibraryName},
+      {"other", "undefined symbol: SDL_"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Run({"--screenshot", "s.png"}, {"LD_LIBRARY_PATH=" + Path(c.dir)});
+    EXPECT_EQ(result.exitCode, noDisplay.exitCode) << c.dir;
+    EXPECT_EQ(result.out, noDisplay.out) << c.dir;
+    EXPECT_NE(
+        result.err.find(std::string("tamrix: no window: cannot load ") + SdlLibraryName + ": "),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(Path("s.png"))) << c.dir;
+  }
+}
+
+TEST_F(ProgramTest, HeadlessRunsAndConversionsNeverLoadSdl) {
+  // With LD_DEBUG=files the dynamic loader reports on standard error every
+  // library it maps, linked or loaded later.
+  fs::copy_file(std::string(TAMRIX_SOURCE_DIR) + "/examples/DEMO.HSO", Path("DEMO.HSO"));
+  const Args runs[] = {
+      {"--headless", "--keys", "{Enter}{Right}{Tab}{PgDn}h q", "--screenshot", "s.png", "DEMO.HSO"},
+      {"--convert", "DEMO.HSO", "demo.vcd"},
+  };
+  for (const Args& args : runs) {
+    const ProgramResult result = Run(args, {"LD_DEBUG=files"});
+    EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+    EXPECT_NE(result.err.find("file=libpng"), std::string::npos) << args[0] << ": no loader report";
+    EXPECT_EQ(result.err.find(SdlLibraryName), std::string::npos) << args[0] << ": " << result.err;
+  }
+  EXPECT_TRUE(fs::exists(Path("s.png")));
+  EXPECT_TRUE(fs::exists(Path("demo.vcd")));
+
+  // A window run maps SDL, in the same report, as soon as it opens the window.
+  const ProgramResult window =
+      Run({"--screenshot", "w.png"},
+          {"LD_DEBUG=files", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+  EXPECT_NE(window.err.find(std::string("file=") + SdlLibraryName), std::string::npos)
+      << window.err;
 }
 
 TEST_F(ProgramTest, SlashMSelectsTheMonochromeScheme) {

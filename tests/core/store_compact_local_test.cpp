@@ -84,17 +84,9 @@ void RandomEdit(Twins& t, std::mt19937& random, std::int32_t span) {
     case 6:
     case 7: {
       const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 400);
-      std::vector<NewEventData> events;
-      std::vector<std::string> keep;  // the texts the views point to
       const int n = static_cast<int>(random() % 12);
-      for (int i = 0; i < n; ++i) {
-        events.push_back({time + static_cast<std::int32_t>(random() % static_cast<unsigned>(width)),
-                          Names[random() % 2], static_cast<std::uint8_t>(random() % 3),
-                          Remarks[random() % Remarks.size()]});
-      }
-      std::stable_sort(
-          events.begin(), events.end(),
-          [](const NewEventData& a, const NewEventData& b) { return a.Time < b.Time; });
+      const std::vector<NewEventData> events =
+          RandomWindowEvents(random, time, width, n, Names, Remarks);
       t.Both([&](Store& s) { s.SpliceWindow(time, time + width, Names[0], Names[1], events); });
       break;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -140,6 +141,55 @@ class StoreIndexTest : public ::testing::Test {
 };
 
 TEST_F(StoreIndexTest, QueriesAgreeWithAWalk) { CheckQueries(400); }
+
+// A list from bulk appends, as a file read leaves it: its blocks are known
+// by their port masks only, and a query indexes just the blocks it looks
+// into, so that the other blocks it reaches are not indexed yet. Port 02 has
+// a few events far apart: its event before a place is often blocks away.
+TEST(StoreIndexBulkTest, QueriesOnAFreshlyReadListAgreeWithAWalk) {
+  std::mt19937 random{7u};
+  const std::string_view names[] = {"00", "01", "02"};
+  for (int round = 0; round < 40; ++round) {
+    StoreFixture f;
+    Store& s = f.store;
+    for (const std::string_view name : names) s.AddPort(name);
+    std::vector<AppendedEvent> batch;
+    std::int32_t time = 1;
+    for (int i = 0; i < 30000; ++i) {
+      time += static_cast<std::int32_t>(random() % 4);
+      const auto pick = random() % 10000;
+      AppendedEvent record;
+      record.time = time;
+      record.port = pick < 8000 ? 0 : pick < 9996 ? 1 : 2;
+      record.value = static_cast<std::uint8_t>(random());
+      batch.push_back(record);
+      if (batch.size() == 1000) {
+        ASSERT_TRUE(s.AppendEvents(batch, "", names));
+        batch.clear();
+      }
+    }
+    const EventPos pos = static_cast<EventPos>(random() % (s.EventCount() + 1));
+    const std::string_view port = names[round % 5 == 0 ? round % 3 : 2];
+    switch (round % 4) {
+      case 0:
+        ASSERT_EQ(s.LastPortEventBefore(pos, port), NaiveLastBefore(s, pos, port)) << pos;
+        break;
+      case 1:
+        ASSERT_EQ(s.FindPortEvent(pos, true, port, ""), NaiveFind(s, pos, true, port, "")) << pos;
+        break;
+      case 2:
+        CheckValueSearch(s, pos, port, random);
+        break;
+      default: {
+        const std::vector<EventPos> positions = {pos / 2, pos};
+        std::vector<EventPos> last(positions.size());
+        s.LastPortEventsBefore(positions, port, last);
+        ASSERT_EQ(last[0], NaiveLastBefore(s, positions[0], port)) << positions[0];
+        ASSERT_EQ(last[1], NaiveLastBefore(s, positions[1], port)) << positions[1];
+      }
+    }
+  }
+}
 
 TEST_F(StoreIndexTest, QueriesAgreeAfterEdits) {
   CheckQueries(50);
@@ -282,6 +332,52 @@ TEST(StoreIndex, ListEndingOnABlockBoundary) {
   EXPECT_EQ(s.FindPortEvent(n, false, "01", "01"), 0);
   EXPECT_EQ(s.FindPortEvent(n - 1, false, "00", "00"), n - 1);
   EXPECT_EQ(s.SeekTime(static_cast<std::int32_t>(n)), n);
+}
+
+// The compaction leaves each block it changed with its port mask and no
+// index; a query that goes on to an earlier or later block of the port
+// indexes that block first. Each query on a store of its own, so that no
+// other query has indexed the blocks before.
+TEST(StoreIndex, QueriesReachBlocksKnownOnlyByTheirMask) {
+  const auto build = [](Store& s) {
+    s.AddPort("00");
+    s.AddPort("01");
+    // Port 00 in the first blocks, then 01 alone; every other event repeats.
+    for (int i = 0; i < 36000; ++i) {
+      const char* port = i < 12000 ? "00" : "01";
+      s.FindPort(port);
+      s.NewEvent(port, i + 1, static_cast<std::uint8_t>(i / 2), "", false, 0, s.EventCount() - 1,
+                 NoEvent);
+    }
+    s.CompactAllEvents();
+  };
+  struct Query {
+    const char* what;
+    std::function<EventPos(const Store&)> query;
+    std::function<EventPos(const Store&)> walk;
+  };
+  const Query queries[] = {
+      {"the last 00 event before the end",
+       [](const Store& s) { return s.LastPortEventBefore(s.EventCount(), "00"); },
+       [](const Store& s) { return NaiveLastBefore(s, s.EventCount(), "00"); }},
+      {"the same as a batch",
+       [](const Store& s) {
+         std::vector<EventPos> last(1);
+         s.LastPortEventsBefore(std::vector<EventPos>{s.EventCount()}, "00", last);
+         return last[0];
+       },
+       [](const Store& s) { return NaiveLastBefore(s, s.EventCount(), "00"); }},
+      {"the first 01 event after its INIT event",
+       [](const Store& s) { return s.FindPortEvent(2, true, "01", "01"); },
+       [](const Store& s) { return NaiveFind(s, 2, true, "01", "01"); }},
+  };
+  for (const Query& q : queries) {
+    StoreFixture f;
+    build(f.store);
+    ASSERT_GT(f.store.EventCount(), 3 * 4096);
+    const EventPos found = q.query(f.store);
+    EXPECT_EQ(found, q.walk(f.store)) << q.what;
+  }
 }
 
 TEST(StoreIndex, EmptyStore) {

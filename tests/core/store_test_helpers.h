@@ -2,8 +2,11 @@
 // event list written as text so that a whole expected list fits one line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/store.h"
 #include "core/tables.h"
@@ -37,6 +40,23 @@ inline std::string PortsText(Store& store) {
     text += store.PortAt(i).Name;
   }
   return text;
+}
+
+// `count` events for SpliceWindow in [from, from + width), in time order:
+// of the first two names, values 0 to 2, any of the remarks.
+inline std::vector<NewEventData> RandomWindowEvents(std::mt19937& random, std::int32_t from,
+                                                    std::int32_t width, int count,
+                                                    const std::vector<std::string>& names,
+                                                    const std::vector<std::string>& remarks) {
+  std::vector<NewEventData> events;
+  for (int i = 0; i < count; ++i) {
+    events.push_back({from + static_cast<std::int32_t>(random() % static_cast<unsigned>(width)),
+                      names[random() % 2], static_cast<std::uint8_t>(random() % 3),
+                      remarks[random() % remarks.size()]});
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const NewEventData& a, const NewEventData& b) { return a.Time < b.Time; });
+  return events;
 }
 
 }  // namespace tamrix::testing

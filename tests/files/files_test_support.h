@@ -144,7 +144,11 @@ inline std::string ReaderStateText(const GlobalState& g, Store& store, const Hea
   text += " cursors " + std::to_string(store.CurrentPortIndex()) + " " +
           std::to_string(store.CurrentEvent()) + " " + std::to_string(store.CurrentMark());
   text += "\nevents " + EventsText(store) + "\nports " + PortsText(store) + "\nmarks " +
-          MarksText(store) + "\nheap " + std::to_string(heap.Used());
+          MarksText(store) + "\nheap " + std::to_string(heap.Used()) + "\nport values";
+  for (int i = 0; i < store.PortCount(); ++i) {
+    const PortRecord& port = store.PortAt(i);
+    text += " " + ByteToHex(port.Value) + "@" + std::to_string(port.LastChange);
+  }
   return text;
 }
 

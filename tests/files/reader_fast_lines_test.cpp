@@ -222,3 +222,64 @@ TEST(ReaderFastLines, LeavesAnEarlierTimeToBeReported) {
 
 }  // namespace
 }  // namespace tamrix::testing
+
+namespace tamrix::testing {
+namespace {
+
+// The plain shape against the reading of any shape: lines of that shape and
+// lines one change away from it (a character replaced, put in or taken out),
+// so that every check of the plain way is crossed. Wherever the plain way
+// takes a line, the other must take it and read the same from it.
+TEST(ReaderFastLines, ThePlainShapeReadsAsAnyShape) {
+  std::mt19937 random(8051u);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const std::string alphabet = "0123456789AaFfPp.,;: \t\x7F\r-xX";
+  int taken = 0;
+  for (int n = 0; n < 200000; ++n) {
+    std::string line;
+    AppendHsoTime(line, pick(3) == 0 ? pick(100) : pick(MaxFileTime + 1000));
+    line += '\t';
+    line += pick(2) == 0 ? "P0" : "p";
+    line += HexDigits[static_cast<std::size_t>(pick(16))];
+    if (line.back() == 'p') line += HexDigits[static_cast<std::size_t>(pick(16))];
+    if (pick(2) == 0) {
+      line += "." + std::to_string(pick(9)) + "\t" + std::to_string(pick(3));
+    } else {
+      line += "\t" + ByteToHex(static_cast<std::uint8_t>(pick(256)));
+      if (pick(3) == 0) line.pop_back();
+    }
+    for (int changes = pick(3); changes > 0; --changes) {
+      const auto at = static_cast<std::size_t>(pick(static_cast<int>(line.size()) + 1));
+      const char c = alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+      switch (pick(3)) {
+        case 0:
+          if (at < line.size()) line[at] = c;
+          break;
+        case 1:
+          line.insert(at, 1, c);
+          break;
+        default:
+          if (at < line.size()) line.erase(at, 1);
+      }
+    }
+    const std::int32_t previous = pick(4) == 0 ? pick(200000) : 0;
+    const auto maxPort = static_cast<std::uint8_t>(pick(4) == 0 ? 255 : 3);
+    FastLine plain;
+    if (!ReadPlainHsoLine(line, previous, maxPort, plain)) continue;
+    ++taken;
+    FastLine any;
+    ASSERT_TRUE(ReadFastLineAnyShape(line, true, previous, maxPort, any)) << line;
+    EXPECT_EQ(plain.time, any.time) << line;
+    EXPECT_EQ(plain.interrupt, any.interrupt) << line;
+    EXPECT_EQ(plain.Port(), any.Port()) << line;
+    EXPECT_EQ(plain.value, any.value) << line;
+    EXPECT_EQ(plain.bitMode, any.bitMode) << line;
+    EXPECT_EQ(plain.bit, any.bit) << line;
+    EXPECT_EQ(plain.Remark(), any.Remark()) << line;
+  }
+  // The plain way must take many of them, or this proves nothing.
+  EXPECT_GT(taken, 5000);
+}
+
+}  // namespace
+}  // namespace tamrix::testing

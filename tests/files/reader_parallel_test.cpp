@@ -19,6 +19,7 @@
 #include "core/global_state.h"
 #include "core/store.h"
 #include "files/hs_reader.h"
+#include "files/hs_reader_core.h"
 #include "files_test_support.h"
 #include "line_maker.h"
 #include "platform/heap.h"
@@ -30,10 +31,22 @@ namespace {
 // The reports and the end of a read, in order, as text. Progress is left
 // out: beside the regular calls, it is heard before every further block of
 // the plain way and every further chunk of the parallel way, which differ.
+// A stop at progress comes at the same line both ways when it is at a line
+// of the regular calls (1 + a multiple of ProgressCheckLines) of a read from
+// the start: the first call with that line is the regular one. (The other
+// calls come as the text is read in, and so at other places each way.)
 class Recorder final : public ReadListener {
  public:
-  explicit Recorder(int stopAtReport) : stopAtReport_(stopAtReport) {}
-  bool Progress(std::int32_t) override { return true; }
+  explicit Recorder(int stopAtReport, std::int32_t stopAtProgress = 0)
+      : stopAtReport_(stopAtReport), stopAtProgress_(stopAtProgress) {}
+  // No stop at progress in the reads that continue after a reset line.
+  void Continuing() { stopAtProgress_ = 0; }
+  bool Progress(std::int32_t line) override {
+    if (line != stopAtProgress_) return true;
+    log += "stopped at progress " + std::to_string(line) + "\n";
+    stopAtProgress_ = 0;
+    return false;
+  }
   bool BrokenLine(MessageCode code, std::int32_t line, std::string_view text) override {
     ++reports;
     log += "report " + std::to_string(code) + " line " + std::to_string(line) + " [" +
@@ -48,6 +61,7 @@ class Recorder final : public ReadListener {
 
  private:
   int stopAtReport_;
+  std::int32_t stopAtProgress_;
 };
 
 struct Outcome {
@@ -58,11 +72,11 @@ struct Outcome {
 // Reads the file as the Load command does, and then "Continue" while the
 // last read ended at a reset line.
 Outcome ReadWhole(const std::string& path, FileKind kind, const ReaderOptions& options,
-                  int stopAtReport, std::uint64_t heapSize) {
+                  int stopAtReport, std::uint64_t heapSize, std::int32_t stopAtProgress = 0) {
   Heap heap(heapSize);
   GlobalState g;
   Store store(heap, g.OutOfMemory);
-  Recorder recorder(stopAtReport);
+  Recorder recorder(stopAtReport, stopAtProgress);
   auto files = MakeHostFileSystem();
   Outcome outcome;
   g.LineCounter = 0;
@@ -76,6 +90,7 @@ Outcome ReadWhole(const std::string& path, FileKind kind, const ReaderOptions& o
     const MessageCode code = ReadHsFile(g, store, *input, kind, block > 0, recorder, options);
     outcome.text += ReaderStateText(g, store, heap, code) + "\n" + recorder.log;
     recorder.log.clear();
+    recorder.Continuing();
     if (code != Msg::Ok || !g.ContinueAvailable) break;
   }
   outcome.reports = recorder.reports;
@@ -225,6 +240,119 @@ TEST(ReaderParallel, HsoFilesReadTheSameAsLineByLine) {
 
 TEST(ReaderParallel, HsiFilesReadTheSameAsLineByLine) {
   ExpectSameReads(FileKind::Hsi, 80516, 100, 200);
+}
+
+// Files of long runs of plain event lines, as a simulation writes them, so
+// that the workers make most of them into prepared blocks: whole-port and
+// pin lines over one to four ports, equal times, remarks (INIT among them)
+// and interrupts. Inside the runs now and then a line that ends one: an
+// earlier time, a port seen for the first time; between them lines of
+// every other kind and resets. Now and then a port changes pins only for a
+// whole run.
+GeneratedFile MakeLongRunFile(LineMaker& maker, std::mt19937& random, FileKind kind) {
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const bool hso = kind == FileKind::Hso;
+  const bool crlf = pick(2) == 0;
+  GeneratedFile file;
+  maker.StartFile();
+  const auto add = [&](const std::string& line) {
+    file.lineStarts.push_back(static_cast<std::int64_t>(file.bytes.size()));
+    file.bytes += line + (crlf ? "\r\n" : "\n");
+  };
+  const char* remarks[] = {"IDLE", "TX START", "INIT", "rx"};
+  std::int32_t time = pick(3) == 0 ? pick(100) : 0;
+  int ports = 1 + pick(2);
+  for (int runs = 2 + pick(4); runs > 0; --runs) {
+    // Now and then a port that changes a few pins only, over a whole run:
+    // its values all depend on the value before the run.
+    const int pinsOnly = pick(3) == 0 ? pick(ports) : -1;
+    for (int i = 500 + pick(8000); i > 0; --i) {
+      if (ports < 4 && pick(3000) == 0) ++ports;
+      time += pick(4) == 0 ? 0 : 1 + pick(9);
+      if (pick(4000) == 0) time = std::max(0, time - 1 - pick(50));
+      std::string line;
+      if (hso) {
+        AppendHsoTime(line, time);
+      } else {
+        line = std::to_string(time);
+      }
+      const std::string gap = hso ? "\t" : " ";
+      const int roll = pick(100);
+      if (hso && roll < 3) {
+        add(line + gap + "Interrupt");
+        continue;
+      }
+      const int port = pick(ports);
+      line += gap + "P0" + std::to_string(port);
+      if (port == pinsOnly) {
+        line += "." + std::to_string(pick(3)) + gap + std::to_string(pick(2));
+      } else if (roll < 45) {
+        line += "." + std::to_string(pick(8)) + gap + std::to_string(pick(2));
+      } else {
+        line += gap + ByteToHex(static_cast<std::uint8_t>(pick(4) == 0 ? pick(3) : pick(256)));
+      }
+      if (pick(20) == 0) line += gap + ";" + remarks[pick(4)];
+      add(line);
+    }
+    for (int k = pick(4); k > 0; --k) add(hso && pick(5) == 0 ? maker.ResetLine() : maker.Next());
+  }
+  return file;
+}
+
+// The workers' prepared blocks against the line-by-line reader and against
+// the parallel reader without them, stopped at reports and at progress
+// lines, with heaps that run out anywhere.
+void ExpectSamePreparedReads(FileKind kind, std::uint32_t seed, int files) {
+  LineMaker maker(seed, kind);
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  TempDir dir;
+  const std::string path = dir / (kind == FileKind::Hso ? "RUNS.HSO" : "RUNS.HSI");
+  const int threadCounts[] = {1, 2, 7};
+  std::int64_t preparedLines = 0;
+  std::int64_t fastLines = 0;
+  for (int n = 0; n < files; ++n) {
+    const GeneratedFile file = MakeLongRunFile(maker, random, kind);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << file.bytes;
+    }
+    const std::uint64_t heapSize =
+        n % 3 == 2 ? MemoryReserve + 4 * PortRecordSize +
+                         static_cast<std::uint64_t>(500 + pick(20000)) * EventRecordSize
+                   : DefaultHeapSize;
+    const std::int32_t stopAtProgress = n % 4 == 1 ? 1 + ProgressCheckLines * (1 + pick(4)) : 0;
+    const int stopAtReport = n % 5 == 3 ? 1 : 0;
+    ReaderOptions plain;
+    plain.parallel = false;
+    const Outcome expected = ReadWhole(path, kind, plain, stopAtReport, heapSize, stopAtProgress);
+    for (const bool prepared : {true, false}) {
+      ReaderOptions parallel;
+      parallel.threads = threadCounts[pick(3)];
+      parallel.chunkBytes = 1024 * (16 + pick(240));
+      parallel.preparedBlocks = prepared;
+      if (prepared) {
+        parallel.preparedLineCount = &preparedLines;
+        parallel.fastLineCount = &fastLines;
+      }
+      ASSERT_EQ(ReadWhole(path, kind, parallel, stopAtReport, heapSize, stopAtProgress).text,
+                expected.text)
+          << "file " << n << " prepared " << prepared << " threads " << parallel.threads
+          << " chunk bytes " << parallel.chunkBytes << " heap " << heapSize << " progress stop "
+          << stopAtProgress;
+    }
+  }
+  // Most of the lines read in bulk must have gone the prepared way, or this
+  // proves nothing.
+  EXPECT_GT(preparedLines, fastLines / 3);
+}
+
+TEST(ReaderParallel, PreparedBlocksReadTheSameAsLineByLineHso) {
+  ExpectSamePreparedReads(FileKind::Hso, 8051, 60);
+}
+
+TEST(ReaderParallel, PreparedBlocksReadTheSameAsLineByLineHsi) {
+  ExpectSamePreparedReads(FileKind::Hsi, 51, 40);
 }
 
 // Runs of plain event lines go into the store in bulk; a heap that runs out

@@ -187,6 +187,32 @@ struct FileSizeLimit {
   void (*previousHandler)(int) = SIG_DFL;
 };
 
+// Room set aside for far more than is written: the file holds what was
+// written, and no more room than that once it is complete, whether it
+// replaces a file or is written straight (a file behind a device name).
+TEST(TextOutput, RoomSetAsideIsGivenBackOnCommit) {
+  TempDir dir;
+  dir.Write("t.hsi", "old\r\n");
+  const std::string direct = dir / "direct.txt";
+  auto files = MakeHostFileSystem({{"PRN", direct}});
+  dir.Write("direct.txt", "");
+  for (const char* name : {"T.HSI", "PRN"}) {
+    auto out = files->CreateText(std::string(name) == "PRN" ? "PRN" : dir / name);
+    ASSERT_NE(out, nullptr) << name;
+    EXPECT_TRUE(out->WriteLine("0\tP01\tFF"));
+    out->ExpectBytes(64 << 20);
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(out->WriteLine("12345678\tP01\tFF"));
+    EXPECT_TRUE(out->Commit()) << name;
+    const std::string path = std::string(name) == "PRN" ? direct : dir / "t.hsi";
+    std::string expected = "0\tP01\tFF\r\n";
+    for (int i = 0; i < 1000; ++i) expected += "12345678\tP01\tFF\r\n";
+    EXPECT_EQ(dir.Read(std::filesystem::path(path).filename().string()), expected) << name;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_LE(status.st_blocks * 512, 64 * 1024) << name;
+  }
+}
+
 TEST(TextOutput, FailedWriteKeepsTheOldFile) {
   TempDir dir;
   dir.Write("t.hsi", "old\r\n");
