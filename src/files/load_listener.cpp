@@ -21,9 +21,8 @@ bool ScreenReadListener::Progress(std::int32_t line) {
   ctx_.display.Present(ctx_.screen);
   // A close request (the window's close button, SIGINT, SIGTERM) stops the
   // read as Esc at a broken line does. It stays pending, so that the view
-  // loop then takes it as Q. Other keys are type-ahead, which the next read
-  // discards anyway.
-  return ctx_.keyboard.PollKey() != KeyCloseRequest;
+  // loop then takes it as Q.
+  return !ctx_.keyboard.ClosePending();
 }
 
 bool ScreenReadListener::BrokenLine(MessageCode code, std::int32_t line, std::string_view text) {

@@ -61,6 +61,8 @@ int ScriptKeyboard::ReadNext() {
   return item.code;
 }
 
+bool ScriptKeyboard::ClosePending() { return closeRequested_ || CloseSignalPending(); }
+
 int ScriptKeyboard::PollKey() {
   // A close request is reported but left for the next waiting read, so that
   // a loop that polls (printing) stops and the program still closes.

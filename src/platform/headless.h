@@ -22,6 +22,9 @@ class ScriptKeyboard : public Keyboard {
   int ReadKey() override;
   int ReadNext() override;
   int PollKey() override;
+  // Takes neither keys nor shots: a script's shot after the key that starts
+  // long work shows the screen once the work is done, however long it took.
+  bool ClosePending() override;
   // Asks for a close, as a closed window or a signal would.
   void RequestClose() { closeRequested_ = true; }
   bool Exhausted() const;

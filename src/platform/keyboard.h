@@ -52,6 +52,10 @@ class Keyboard {
   virtual int ReadNext() = 0;
   // A waiting key without waiting, or KeyNone.
   virtual int PollKey() = 0;
+  // Whether the user asked to close the program, for long work that heeds
+  // nothing else (a load). May take a key typed ahead, which the next
+  // waiting read would discard anyway.
+  virtual bool ClosePending() { return PollKey() == KeyCloseRequest; }
 };
 
 // One whole key: an ordinary character, or an extended code.

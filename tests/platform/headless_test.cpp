@@ -76,6 +76,20 @@ TEST(ScriptKeyboardTest, ShotsRunWhenAWaitingReadReachesThem) {
 }
 
 // A loop that polls (printing) is photographed at its first poll.
+// Long work that looks only for a close request takes neither the shot
+// that stands next nor a key: both stay for the next read.
+TEST(ScriptKeyboardTest, AskingForACloseTakesNoShotAndNoKey) {
+  std::vector<std::string> shots;
+  ScriptKeyboard keyboard(Script("{Shot one.png}a"),
+                          [&](const std::string& path) { shots.push_back(path); });
+  EXPECT_FALSE(keyboard.ClosePending());
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(keyboard.ReadKey(), 'a');
+  EXPECT_EQ(shots, std::vector<std::string>{"one.png"});
+  keyboard.RequestClose();
+  EXPECT_TRUE(keyboard.ClosePending());
+}
+
 TEST(ScriptKeyboardTest, ShotsRunWhenAPollReachesThem) {
   std::vector<std::string> shots;
   ScriptKeyboard keyboard(Script("a{Shot one.png}{Ahead}b{Shot two.png}c"),
