@@ -19,9 +19,7 @@ constexpr std::string_view ControllerPort = "03";
 
 }  // namespace
 
-bool Store::Impl::Reserve(std::uint64_t size) {
-  return heap.LargestFreeBlock() >= MemoryReserve + size && heap.Allocate(size);
-}
+bool Store::Impl::Reserve(std::uint64_t size) { return Fits(size) && heap.Allocate(size); }
 
 int Store::Impl::FindPortIndex(std::string_view name) const {
   for (std::size_t i = 0; i < ports.size(); ++i) {

@@ -75,7 +75,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   // largest free block is what the heap has not handed out, and each record
   // takes its size from it.
   const std::uint64_t bytes = Impl::BulkBytes(eventCount, markCount);
-  if (!m.BulkFits(bytes) || !m.heap.Allocate(bytes)) return false;
+  if (!m.Reserve(bytes)) return false;
 
   // The bit of each port in a block's port mask.
   std::array<std::uint64_t, 256> portBit{};

@@ -9,15 +9,13 @@
 // From a marked block the pass goes on until every port it changed is back
 // in step with the list, and jumps to the next marked block.
 #include <algorithm>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/global_state.h"
 #include "core/store.h"
 #include "core/store_impl.h"
-#include "platform/processor_cores.h"
+#include "platform/worker_threads.h"
 
 namespace tamrix {
 
@@ -43,10 +41,9 @@ std::int64_t Encode(std::size_t block, std::size_t offset) {
 }
 
 // The parallel pass pays from a few hundred thousand events on, with a
-// thread per hundred thousand at most, and never more than MaxCompactThreads.
+// thread per hundred thousand at most, and never more than MaxWorkerThreads.
 constexpr std::int64_t ParallelCompactEvents = 200000;
 constexpr std::int64_t EventsPerCompactThread = 100000;
-constexpr std::int64_t MaxCompactThreads = 16;
 
 // In the parallel pass: the port's last kept event lies in an earlier
 // range, and its removal waits until every range is done.
@@ -95,14 +92,9 @@ struct PerRange {
 template <class Work>
 void RunRanges(std::size_t count, const Work& work) {
   std::vector<std::jthread> threads;
-  std::size_t k = 1;
-  try {
-    threads.reserve(count - 1);
-    for (; k < count; ++k) threads.emplace_back([&work, k] { work(k); });
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  for (std::size_t rest = k; rest < count; ++rest) work(rest);
+  const std::size_t started =
+      StartThreads(threads, count - 1, [&work](std::size_t i) { work(i + 1); });
+  for (std::size_t rest = started + 1; rest < count; ++rest) work(rest);
   work(0);
 }
 
@@ -242,11 +234,11 @@ void Store::CompactAllPlain() {
 
 int Store::Impl::CompactThreads() const {
   if (compactThreads > 0)
-    return static_cast<int>(std::min<std::int64_t>(compactThreads, MaxCompactThreads));
+    return static_cast<int>(std::min<std::int64_t>(compactThreads, MaxWorkerThreads));
   if (Size() < ParallelCompactEvents) return 1;
   const auto byEvents = Size() / EventsPerCompactThread;
   return static_cast<int>(std::min<std::int64_t>(
-      {UsableCores(), MaxCompactThreads, std::max<std::int64_t>(byEvents, 1)}));
+      {UsableCores(), MaxWorkerThreads, std::max<std::int64_t>(byEvents, 1)}));
 }
 
 // The parallel pass. Each port's decisions depend on its own events only,

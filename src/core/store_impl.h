@@ -92,8 +92,9 @@ struct Store::Impl {
   mutable std::size_t lastBlock = 0;
 
   // The memory guard: takes `size` bytes from the heap only when the largest
-  // free block leaves the reserve untouched.
+  // free block leaves the reserve untouched (Fits).
   bool Reserve(std::uint64_t size);
+  bool Fits(std::uint64_t size) const { return heap.LargestFreeBlock() >= MemoryReserve + size; }
 
   // The first port called name, or -1.
   int FindPortIndex(std::string_view name) const;
@@ -112,11 +113,8 @@ struct Store::Impl {
   // the place of each in the port list.
   bool BulkReady(const PortNumbers& used, std::span<const std::string_view> names,
                  std::array<int, 256>& portIndex) const;
-  // The bytes the guard lets in for so many events and marks, all at once.
+  // The bytes so many events and marks take from the heap, all at once.
   static std::uint64_t BulkBytes(std::uint64_t events, std::uint64_t marks);
-  bool BulkFits(std::uint64_t bytes) const {
-    return heap.LargestFreeBlock() >= MemoryReserve + bytes;
-  }
 
   // ---- blocks (store_blocks.cpp) ----
   struct Place {

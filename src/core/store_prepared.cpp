@@ -16,7 +16,6 @@ void PrepareBlock(std::span<const AppendedEvent> records, const char* remarks,
   block.ports.clear();
   block.portMask = 0;
   block.changesOnly = true;
-  block.recordCount = records.size();
 
   // The ports of the block, and whether the store has told their ids.
   std::array<bool, 256> used{};

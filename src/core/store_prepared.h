@@ -16,6 +16,7 @@
 
 #include "core/store.h"
 #include "core/store_event_layout.h"
+#include "core/store_text.h"
 
 namespace tamrix {
 
@@ -39,30 +40,31 @@ class PreparedIds {
   }
   void SetNoRemark(std::uint32_t id) { noRemark_.store(id, std::memory_order_release); }
 
-  // The first remark texts the store has given ids: files repeat a few
-  // labels, and a worker that finds its remark here needs no patch for it.
+  // The first remark texts the store has given ids, an entry's id being its
+  // place: files repeat a few labels, and a worker that finds its remark
+  // here needs no patch for it.
   static constexpr std::size_t SharedRemarks = 16;
   std::uint32_t Remark(std::string_view text) const {
     const std::size_t count = remarkCount_.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < count; ++i) {
       const SharedRemark& remark = remarks_[i];
-      if (remark.length == text.size() &&
-          std::memcmp(remark.text.data(), text.data(), text.size()) == 0) {
-        return remark.id;
+      if (SameShortText(std::string_view(remark.text.data(), remark.length), text)) {
+        return static_cast<std::uint32_t>(i);
       }
     }
     return Unknown;
   }
-  // The remark ids the appending thread has looked at so far (its own).
-  std::size_t remarksTold = 0;
-  // Adds one (the appending thread only); nothing when there is no room.
-  void AddRemark(std::string_view text, std::uint32_t id) {
+  std::size_t SharedRemarkCount() const { return remarkCount_.load(std::memory_order_relaxed); }
+  // Shares the text of the next id (the appending thread only), when there
+  // is room. The store's remarks fit an entry; one that did not would
+  // match no remark (remarks are never empty).
+  void ShareRemark(std::string_view text) {
     const std::size_t count = remarkCount_.load(std::memory_order_relaxed);
-    if (count == SharedRemarks || text.size() > SharedRemark{}.text.size()) return;
+    if (count == SharedRemarks) return;
     SharedRemark& remark = remarks_[count];
-    std::memcpy(remark.text.data(), text.data(), text.size());
-    remark.length = static_cast<std::uint8_t>(text.size());
-    remark.id = id;
+    const bool fits = text.size() <= remark.text.size();
+    if (fits) std::memcpy(remark.text.data(), text.data(), text.size());
+    remark.length = fits ? static_cast<std::uint8_t>(text.size()) : 0;
     remarkCount_.store(count + 1, std::memory_order_release);
   }
 
@@ -70,7 +72,6 @@ class PreparedIds {
   struct SharedRemark {
     std::array<char, 16> text{};
     std::uint8_t length = 0;
-    std::uint32_t id = 0;
   };
   std::array<std::atomic<std::uint32_t>, 256> ports_;
   std::atomic<std::uint32_t> noRemark_{Unknown};
@@ -117,7 +118,6 @@ struct PreparedBlock {
   bool changesOnly = true;      // every event after the first of its port changes its
                                 // value, later than the one before (as far as known)
   std::uint8_t lastNumber = 0;  // the port number of the last event
-  std::uint64_t recordCount = 0;
 };
 
 // Makes the block of `records` (at most BlockEvents events, in time order,

@@ -25,10 +25,10 @@ PortNumbers UsedPorts(const PreparedBlock& block) {
 bool Store::CanAppendPrepared(const PreparedBlock& block,
                               std::span<const std::string_view> portNames) const {
   const Impl& m = *impl_;
-  if (block.recordCount == 0) return false;
+  if (block.events.empty()) return false;
   std::array<int, 256> portIndex;
   return m.BulkReady(UsedPorts(block), portNames, portIndex) &&
-         m.BulkFits(Impl::BulkBytes(block.events.size(), block.marks.size()));
+         m.Fits(Impl::BulkBytes(block.events.size(), block.marks.size()));
 }
 
 void Store::AppendPrepared(PreparedBlock& block, const char* remarks,
@@ -87,7 +87,6 @@ void Store::AppendPrepared(PreparedBlock& block, const char* remarks,
 
   m.marks.insert(m.marks.end(), block.marks.begin(), block.marks.end());
   if (!block.marks.empty()) m.markCursor = MarkCount() - 1;
-  if (events.empty()) return;
   changesOnly = changesOnly && events.front().time > listEnd;
   const std::int32_t lastTime = events.back().time;
   const auto count = static_cast<std::int64_t>(events.size());
@@ -118,10 +117,9 @@ void Store::ShareIds(PreparedIds& ids, std::span<const std::string_view> portNam
     if (id != InternTable::NoId) ids.SetNoRemark(id);
   }
   // The remarks in the order the store gave their ids, as far as there is room.
-  for (; ids.remarksTold < m.remarks.Count() && ids.remarksTold < PreparedIds::SharedRemarks;
-       ++ids.remarksTold) {
-    const auto id = static_cast<std::uint32_t>(ids.remarksTold);
-    ids.AddRemark(m.remarks.Text(id), id);
+  for (std::size_t id = ids.SharedRemarkCount();
+       id < m.remarks.Count() && id < PreparedIds::SharedRemarks; ++id) {
+    ids.ShareRemark(m.remarks.Text(static_cast<std::uint32_t>(id)));
   }
 }
 

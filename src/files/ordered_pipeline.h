@@ -14,17 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/processor_cores.h"
+#include "platform/worker_threads.h"
 
 namespace tamrix {
-
-inline constexpr int MaxWorkerThreads = 16;
-
-// Worker threads for a pipeline: `wanted`, or with 0 one per usable core;
-// at most MaxWorkerThreads.
-inline int WorkerThreads(int wanted) {
-  return std::clamp(wanted > 0 ? wanted : UsableCores(), 1, MaxWorkerThreads);
-}
 
 template <class Piece>
 class OrderedPipeline {
@@ -41,17 +33,11 @@ class OrderedPipeline {
     pieces_.resize(slots);
     done_.assign(slots, NoPiece);
     failures_.resize(slots);
+    // With fewer threads than wanted the work goes on; with none the caller
+    // does it its plain way.
     const auto threads = std::min<std::size_t>(static_cast<std::size_t>(workers), count_);
-    threads_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        // The system has no more threads to give: go on with those there
-        // are, or let the caller do the work its plain way.
-        if (!threads_.empty()) break;
-        throw;
-      }
+    if (StartThreads(threads_, threads, [this](std::size_t) { Work(); }) == 0 && threads > 0) {
+      throw NoThreadError();
     }
   }
   ~OrderedPipeline() {

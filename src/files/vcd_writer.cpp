@@ -682,13 +682,9 @@ bool ParallelVcdWriter::Write(TextOutput& output) {
   known_ = 1;
   std::vector<std::jthread> summarizers;
   const auto summarizerCount = std::min(static_cast<std::size_t>(threads_), Chunks());
-  for (std::size_t t = 0; t < summarizerCount; ++t) {
-    try {
-      summarizers.emplace_back([this] { SummarizeChunks(); });
-    } catch (const std::system_error&) {
-      if (!summarizers.empty()) break;
-      throw;
-    }
+  if (StartThreads(summarizers, summarizerCount, [this](std::size_t) { SummarizeChunks(); }) == 0 &&
+      summarizerCount > 0) {
+    throw NoThreadError();
   }
   OrderedPipeline<ChunkText> pipeline(Chunks(), threads_,
                                       [this](std::size_t k, ChunkText& text) { Format(k, text); });
