@@ -17,10 +17,29 @@ struct DiagramTables {
   // second displayed port that took effect at step i; empty when none.
   std::array<std::array<std::string, 2>, StepsPerPage> RemarkGrid{};
   std::array<bool, StepsPerPage> InterruptSteps{};
+  // In the edit mode, what the last sampling found, untouched by the edits
+  // of the working copy: each displayed port's value and remark at each
+  // step. A commit writes back only the steps where the working copy
+  // differs from it.
+  std::array<std::array<std::uint8_t, 2>, StepsPerPage> SampledValues{};
+  std::array<std::array<std::string, 2>, StepsPerPage> SampledRemarks{};
 
   std::int32_t LastDrawnPage = 0;
   std::uint8_t LastDrawnClock = 0;
   std::string LastDrawnPort;
 };
+
+// The value of the port whose bits are rows base..base + 7 at a step.
+inline std::uint8_t GridValue(const DiagramTables& tables, int step, int base) {
+  unsigned value = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    value |=
+        static_cast<unsigned>(
+            tables.LevelGrid[static_cast<std::size_t>(step)][static_cast<std::size_t>(base + bit)] &
+            1)
+        << bit;
+  }
+  return static_cast<std::uint8_t>(value);
+}
 
 }  // namespace tamrix

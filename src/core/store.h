@@ -61,7 +61,14 @@ struct AppendedEvent {
 };
 static_assert(sizeof(AppendedEvent) == 12);
 
-// One event that SpliceWindow puts into the list.
+// The events of one port that SpliceEvents removes: those from First to Last.
+struct SpliceRange {
+  std::string_view Port;
+  std::int32_t First = 0;
+  std::int32_t Last = -1;  // inclusive; a range with Last < First is empty
+};
+
+// One event that SpliceEvents puts into the list.
 struct NewEventData {
   std::int32_t Time = 0;
   std::string_view Port;
@@ -126,16 +133,17 @@ class Store {
   // backwards would; the cursor goes to the last event left.
   void DeleteEventsAfter(std::int32_t time);
   void FreeEvents();
-  // Writes a window back in one step. Among the events later than `after`
-  // and earlier than `before`, removes those of portA and portB (portB may
-  // be empty) that are not initial events (time 0 or remark "INIT"), and
-  // puts in `events` as InsertEvent one by one would: each after every
-  // event left with the same or an earlier time. The cursor goes to the
-  // last of them. Nothing changes (OutOfMemory is set, false returned) when
-  // the memory guard would refuse any of the new events once the removed
-  // ones are freed. Costs in proportion to the window, not to the list.
-  bool SpliceWindow(std::int32_t after, std::int32_t before, std::string_view portA,
-                    std::string_view portB, std::span<const NewEventData> events);
+  // Writes changes back in one step. Removes the events of each range's
+  // port with a time from First to Last that are not initial events (time 0
+  // or remark "INIT"), and puts in `events` (in time order) as InsertEvent
+  // one by one would: each after every event left with the same or an
+  // earlier time. The cursor goes to the last of them; without new events it
+  // stays (on the last event when it would be past the end). Nothing
+  // changes (OutOfMemory is set, false returned) when the memory guard
+  // would refuse any of the new events once the removed ones are freed.
+  // Costs in proportion to the time the ranges and events span, not to the
+  // list.
+  bool SpliceEvents(std::span<const SpliceRange> ranges, std::span<const NewEventData> events);
   // Makes room for `count` events in all, so that a long load appends
   // without moving the list again and again. Changes nothing else; room
   // the machine cannot give is simply not made.

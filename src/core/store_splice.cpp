@@ -1,6 +1,7 @@
-// SpliceWindow: the events of one window of time replaced in one rewrite of
-// the blocks that hold it.
+// SpliceEvents: removals and insertions of one commit in one rewrite of the
+// blocks that hold the time they span.
 #include <algorithm>
+#include <limits>
 
 #include "core/global_state.h"
 #include "core/store.h"
@@ -8,13 +9,56 @@
 
 namespace tamrix {
 
-bool Store::SpliceWindow(std::int32_t after, std::int32_t before, std::string_view portA,
-                         std::string_view portB, std::span<const NewEventData> events) {
+namespace {
+
+// The removal ranges of one port, in time order, with the first one that
+// may still hold an event of the ascending walk.
+struct PortRanges {
+  std::uint32_t port = InternTable::NoId;
+  std::vector<SpliceRange> ranges;
+  std::size_t next = 0;
+
+  bool Holds(std::int32_t time) {
+    while (next < ranges.size() && ranges[next].Last < time) ++next;
+    return next < ranges.size() && ranges[next].First <= time;
+  }
+};
+
+}  // namespace
+
+bool Store::SpliceEvents(std::span<const SpliceRange> ranges,
+                         std::span<const NewEventData> events) {
   Impl& m = *impl_;
-  const EventPos from = after == INT32_MAX ? m.Size() : SeekTime(after + 1);
-  const EventPos to = std::max(from, SeekTime(before));
-  const std::uint32_t a = m.PortId(portA);
-  const std::uint32_t b = portB.empty() ? InternTable::NoId : m.PortId(portB);
+  std::int64_t lo = std::numeric_limits<std::int32_t>::max();
+  std::int64_t hi = std::numeric_limits<std::int32_t>::min();
+  std::vector<PortRanges> ports;
+  for (const SpliceRange& r : ranges) {
+    if (r.Last < r.First) continue;
+    lo = std::min<std::int64_t>(lo, r.First);
+    hi = std::max<std::int64_t>(hi, r.Last);
+    const std::uint32_t id = m.PortId(r.Port);
+    if (id == InternTable::NoId) continue;  // a port without events loses none
+    auto group =
+        std::find_if(ports.begin(), ports.end(), [&](const PortRanges& p) { return p.port == id; });
+    if (group == ports.end()) group = ports.insert(ports.end(), PortRanges{id, {}, 0});
+    group->ranges.push_back(r);
+  }
+  for (PortRanges& p : ports) {
+    std::sort(p.ranges.begin(), p.ranges.end(),
+              [](const SpliceRange& a, const SpliceRange& b) { return a.First < b.First; });
+  }
+  for (const NewEventData& e : events) {
+    lo = std::min<std::int64_t>(lo, e.Time);
+    hi = std::max<std::int64_t>(hi, e.Time);
+  }
+  if (lo > hi) return true;  // nothing to remove, nothing to put in
+
+  // Every event of the spanned time, so that each new one goes after all
+  // those not later than itself.
+  const EventPos from = SeekTime(static_cast<std::int32_t>(lo));
+  const EventPos to = hi >= std::numeric_limits<std::int32_t>::max()
+                          ? m.Size()
+                          : std::max(from, SeekTime(static_cast<std::int32_t>(hi + 1)));
   const auto init = m.remarks.Find("INIT");
 
   std::vector<StoredEvent> kept;
@@ -23,8 +67,9 @@ bool Store::SpliceWindow(std::int32_t after, std::int32_t before, std::string_vi
   for (EventPos pos = from; pos < to; ++pos) {
     const StoredEvent& e = m.At(pos);
     const bool initial = e.time == 0 || (init && e.remark == *init);
-    if (!initial && a != InternTable::NoId &&
-        (e.port == a || (b != InternTable::NoId && e.port == b))) {
+    const auto group = std::find_if(ports.begin(), ports.end(),
+                                    [&](const PortRanges& p) { return p.port == e.port; });
+    if (!initial && group != ports.end() && group->Holds(e.time)) {
       ++removed;
     } else {
       kept.push_back(e);

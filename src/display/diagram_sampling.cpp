@@ -122,18 +122,30 @@ void SampleEvents(Context& ctx, std::int64_t pageStart, std::int64_t clock) {
       levels[bit] = static_cast<std::uint8_t>((firstValue >> bit) & 1);
       if (second != nullptr) levels[8 + bit] = static_cast<std::uint8_t>((secondValue >> bit) & 1);
     }
+    tables.SampledValues[step] = {firstValue, second != nullptr ? secondValue : std::uint8_t{0}};
+    tables.SampledRemarks[step] = tables.RemarkGrid[step];
   }
   store.SetCurrentEvent(current);
 }
 
 }  // namespace
 
+// The edit mode writes back only what differs from the sample: it keeps a
+// copy that its edits do not touch.
+void KeepSample(DiagramTables& tables) {
+  for (int step = 0; step < StepsPerPage; ++step) {
+    tables.SampledValues[static_cast<std::size_t>(step)] = {GridValue(tables, step, 0),
+                                                            GridValue(tables, step, 8)};
+  }
+  tables.SampledRemarks = tables.RemarkGrid;
+}
+
 void SamplePage(Context& ctx, std::int64_t pageStart, bool hasData) {
   const std::int64_t clock = ctx.g.Clock();
   ClearTables(ctx.diagram);
   SampleInterrupts(ctx, pageStart, clock, hasData);
-  if (!hasData) return;
-  SampleEvents(ctx, pageStart, clock);
+  if (hasData) SampleEvents(ctx, pageStart, clock);
+  if (ctx.g.EditMode) KeepSample(ctx.diagram);
 }
 
 }  // namespace tamrix

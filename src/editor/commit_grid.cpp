@@ -1,4 +1,4 @@
-// The commit of the working copy as one splice of the page's window.
+// The commit of the working copy as one splice.
 #include "editor/commit_grid.h"
 
 namespace tamrix {
@@ -6,19 +6,16 @@ namespace tamrix {
 MessageCode CommitGrid(Context& ctx) {
   const std::optional<GridCommit> plan = PlanCommit(ctx);
   if (!plan) return Msg::Ok;
+  std::vector<SpliceRange> ranges;
+  ranges.reserve(plan->ranges.size());
+  for (const GridRange& r : plan->ranges)
+    ranges.push_back({plan->PortOf(r.secondPort), r.first, r.last});
   std::vector<NewEventData> events;
   events.reserve(plan->events.size());
   for (const GridEvent& e : plan->events) {
-    events.push_back({e.time, plan->PortOf(e), e.value, e.remark});
+    events.push_back({e.time, plan->PortOf(e.secondPort), e.value, e.remark});
   }
-  // The page lies within the 32-bit times (the cursor is at most the max
-  // time), and so does its end.
-  const PageWindow& window = plan->window;
-  if (!ctx.store.SpliceWindow(static_cast<std::int32_t>(window.start),
-                              static_cast<std::int32_t>(window.end), plan->first, plan->second,
-                              events)) {
-    return Msg::NoMemoryData;
-  }
+  if (!ctx.store.SpliceEvents(ranges, events)) return Msg::NoMemoryData;
   return Msg::Ok;
 }
 

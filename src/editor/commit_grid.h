@@ -1,6 +1,9 @@
-// The write-back of the working copy into the store: the window's old
-// events of the displayed ports give way to one event per change point of
-// the page (and one per port at the page start).
+// The write-back of the working copy into the store. Only what the user
+// changed is rewritten: for each displayed port, the events that took effect
+// at a changed step give way to the working copy's events at the step times,
+// and where the port's own data takes over again after a change, one event
+// restores its value. Steps the user left alone keep their events with their
+// exact times and remarks; a port without a change is not touched.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,16 @@
 
 namespace tamrix {
 
-// One event the commit inserts, in the order they are inserted.
+// The events of one displayed port that the commit removes: those from
+// first to last, but the initial ones.
+struct GridRange {
+  bool secondPort = false;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+// One event the commit inserts, in the order they are inserted (by time,
+// the first port before the second).
 struct GridEvent {
   std::int32_t time = 0;
   bool secondPort = false;
@@ -21,32 +33,28 @@ struct GridEvent {
   std::string remark;
 };
 
-// The events of the working copy: at step 0 and wherever a port's value
-// changes, the first port before the second; NoRemarkMark for a step
-// without remark.
-std::vector<GridEvent> GridEvents(const DiagramTables& tables, const PageWindow& window,
-                                  bool hasSecondPort);
-
-// What a commit writes: the displayed ports, the page's window and the
-// grid's events.
+// What a commit writes: the displayed ports, the events it removes and the
+// events it puts in.
 struct GridCommit {
   std::string first;
   std::string second;  // empty without a second port
-  PageWindow window;
+  std::vector<GridRange> ranges;
   std::vector<GridEvent> events;
-  const std::string& PortOf(const GridEvent& e) const { return e.secondPort ? second : first; }
+  const std::string& PortOf(bool secondPort) const { return secondPort ? second : first; }
 };
-// The commit of the page on display; nothing without a current port.
+
+// The commit of the page on display, from the working copy and what was
+// sampled for it; nothing without a current port.
 std::optional<GridCommit> PlanCommit(Context& ctx);
 
-// The plain form of the commit: walks the list from its first event, removes
-// the window's events one by one and inserts the new ones one by one with
-// InsertEvent. The reference for CommitGrid. 0, or 136 with nothing changed
-// when the new events would not fit in memory.
+// The plain form of the commit: removes the planned events one by one with
+// DeleteEvent and inserts the new ones one by one with InsertEvent. The
+// reference for CommitGrid. 0, or 136 with nothing changed when the new
+// events would not fit in memory.
 MessageCode CommitGridByWalk(Context& ctx);
 
-// The commit as one splice of the window; the same result as
-// CommitGridByWalk, at a cost in proportion to the page.
+// The commit as one splice; the same result as CommitGridByWalk, at a cost
+// in proportion to the time it spans.
 MessageCode CommitGrid(Context& ctx);
 
 }  // namespace tamrix

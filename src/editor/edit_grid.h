@@ -23,19 +23,6 @@ inline PageWindow EditedWindow(const GlobalState& g) {
   return w;
 }
 
-// The value of the port whose bits are rows base..base + 7 at a step.
-inline std::uint8_t GridValue(const DiagramTables& tables, int step, int base) {
-  unsigned value = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    value |=
-        static_cast<unsigned>(
-            tables.LevelGrid[static_cast<std::size_t>(step)][static_cast<std::size_t>(base + bit)] &
-            1)
-        << bit;
-  }
-  return static_cast<std::uint8_t>(value);
-}
-
 inline void SetGridValue(DiagramTables& tables, int step, int base, std::uint8_t value) {
   for (int bit = 0; bit < 8; ++bit) {
     tables.LevelGrid[static_cast<std::size_t>(step)][static_cast<std::size_t>(base + bit)] =

@@ -87,7 +87,7 @@ void RandomEdit(Twins& t, std::mt19937& random, std::int32_t span) {
       const int n = static_cast<int>(random() % 12);
       const std::vector<NewEventData> events =
           RandomWindowEvents(random, time, width, n, Names, Remarks);
-      t.Both([&](Store& s) { s.SpliceWindow(time, time + width, Names[0], Names[1], events); });
+      t.Both([&](Store& s) { SpliceWindow(s, time, time + width, Names[0], Names[1], events); });
       break;
     }
     case 8:

@@ -77,7 +77,7 @@ void RandomEdit(Store& s, std::mt19937& random, std::int32_t span, int ports) {
       const int n = static_cast<int>(random() % 20);
       const std::vector<NewEventData> events =
           RandomWindowEvents(random, time, width, n, Names, Remarks);
-      s.SpliceWindow(time, time + width, Names[0], Names[1], events);
+      SpliceWindow(s, time, time + width, Names[0], Names[1], events);
       break;
     }
   }

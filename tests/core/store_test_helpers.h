@@ -42,6 +42,15 @@ inline std::string PortsText(Store& store) {
   return text;
 }
 
+// Replaces the events of two ports later than `after` and earlier than
+// `before` with `events`.
+inline bool SpliceWindow(Store& store, std::int32_t after, std::int32_t before,
+                         std::string_view portA, std::string_view portB,
+                         std::span<const NewEventData> events) {
+  const SpliceRange ranges[] = {{portA, after + 1, before - 1}, {portB, after + 1, before - 1}};
+  return store.SpliceEvents(ranges, events);
+}
+
 // `count` events for SpliceWindow in [from, from + width), in time order:
 // of the first two names, values 0 to 2, any of the remarks.
 inline std::vector<NewEventData> RandomWindowEvents(std::mt19937& random, std::int32_t from,

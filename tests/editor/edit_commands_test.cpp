@@ -59,24 +59,24 @@ TEST(UpdateDataTest, NoLeavesTheStoreAsItWas) {
   EXPECT_FALSE(rig.g.Modified);
 }
 
-TEST(UpdateDataTest, AfterYesThePageStartHoldsAnEventPerDisplayedPort) {
+TEST(UpdateDataTest, AfterYesOnlyTheChangedStepsOfAPortAreWritten) {
   // Page 1 of 00 and 01; a third port 02 is after the pair.
   TwoPorts rig("{Up}{CtrlPgDn}{Enter}", 2600);
   rig.Port("02");
   rig.ctx.store.FirstPort();
   EXPECT_FALSE(rig.RunEdit());
-  // The commit of the port change, before the edit mode compacts.
+  // The commit of the port change, before the edit mode compacts: the pulse
+  // of 00 and nothing at the page start or of the unchanged 01.
   EXPECT_EQ(rig.Events(), "0 02 255 INIT | " + std::string(Initial) +
-                              " | 400 01 1 | 2500 00 0 | 2500 01 1 | 2600 00 1 | 2610 00 0 | "
-                              "5000 00 128");
+                              " | 400 01 1 | 2600 00 1 | 2610 00 0 | 5000 00 128");
   EXPECT_EQ(rig.ctx.store.CurrentPort()->Name, "01");
   EXPECT_FALSE(rig.g.GridChanged);
 }
 
 TEST(UpdateDataTest, ACommitThatDoesNotFitChangesNothing) {
-  // Five new events and one removed do not fit in 10100 bytes.
+  // The two new events of the pulse do not fit in 10060 bytes.
   TwoPorts rig("{Up}{CtrlPgDn}{Enter}q{Enter}", 50);
-  ASSERT_TRUE(rig.LeaveFree(10100));
+  ASSERT_TRUE(rig.LeaveFree(10060));
   const std::string before = rig.Events();
   EXPECT_EQ(rig.RunEdit(), Msg::NoMemoryData);
   EXPECT_EQ(rig.Events(), before);

@@ -104,6 +104,52 @@ TEST(EditProgramTest, PortValueAndRemarkAreWrittenWhereTheValueChanges) {
             "2500\tP01\tA5\t;SECOND\r\n4000\tP00.7\t1\r\n;@P00\tINPUT\r\n");
 }
 
+TEST(EditProgramTest, AnEditAtACoarseClockLeavesWhatItDidNotTouch) {
+  testing::TempDir work;
+  // At 200 us a step, P01 changes at 9012 (between two steps) and has a
+  // pulse of 3 us; P00 has one of 50 us and a change at 20030.
+  work.Write("OFFGRID.HSI",
+             "0\tP00\t00\r\n0\tP01\t00\r\n9012\tP01\t01\r\n9100\tP01\t03\t;PULSE\r\n"
+             "9103\tP01\t01\r\n20030\tP00\t01\r\n30000\tP00\t05\r\n30050\tP00\t01\r\n"
+             "40000\tP01\t00\r\n");
+  const auto save = [&](const std::string& keys, const std::string& out) {
+    const testing::ProgramResult run = testing::RunTamrix(
+        {"--headless", "--keys", "{Enter}" + keys + "s{CtrlY}" + out + "{Enter}q", "OFFGRID.HSI"},
+        work.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return testing::ReadFileBytes(work.path + "/" + out);
+  };
+  std::string expected = save("", "PLAIN.HSI");
+  const std::string pulse = "2000\tP00.1\t1\r\n2200\tP00.1\t0\r\n";
+  const std::size_t third = expected.find("9012");
+  ASSERT_NE(third, std::string::npos);
+  expected.insert(third, pulse);
+  // A pulse of P00 bit 1 at step 10 (2000 us), written back with Yes: the two
+  // lines of the pulse are new, every other line is as it was.
+  EXPECT_EQ(save("e{PgDn}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Up}"
+                 "q{Enter}",
+                 "EDITED.HSI"),
+            expected);
+}
+
+TEST(EditProgramTest, AnEditWithoutRealChangeLeavesTheDemoAsSaved) {
+  testing::TempDir work;
+  work.Write("DEMO.HSO",
+             testing::ReadFileBytes(std::string(TAMRIX_SOURCE_DIR) + "/examples/DEMO.HSO"));
+  // Saved once as HSI; loaded again and saved as it is, and loaded again with
+  // a Down on a bit that is already 0 and Yes to "Update data ?".
+  const auto save = [&](const std::string& in, const std::string& keys, const std::string& out) {
+    const testing::ProgramResult run = testing::RunTamrix(
+        {"--headless", "--keys", "{Enter}" + keys + "s{CtrlY}" + out + "{Enter}q", in}, work.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return testing::ReadFileBytes(work.path + "/" + out);
+  };
+  save("DEMO.HSO", "", "Q0.HSI");
+  const std::string plain = save("Q0.HSI", "", "Q2.HSI");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(save("Q0.HSI", "e{Right}{Down}q{Enter}", "Q1.HSI"), plain);
+}
+
 TEST(EditProgramTest, AddDeleteAndMaxTime) {
   const testing::TempDir work = WorkDir();
   const std::string& dir = work.path;
@@ -127,10 +173,10 @@ TEST(EditProgramTest, ACommitThatDoesNotFitLeavesTheFileAndShows136) {
   const testing::TempDir work = WorkDir();
   const std::string& dir = work.path;
   const std::string unchanged = Saved(dir, "");
-  // 344 bytes of records after the load: 10100 bytes stay free, too few for
-  // the six events of the commit beside the three it removes.
+  // 344 bytes of records after the load: 10050 bytes stay free, too few for
+  // the two events of the pulse.
   const std::string shot = dir + "/short.png";
-  EXPECT_EQ(Saved(dir, "e{Up}q{Enter}{Shot " + shot + "}", {"--heap", "10444"}), unchanged);
+  EXPECT_EQ(Saved(dir, "e{Up}q{Enter}{Shot " + shot + "}", {"--heap", "10394"}), unchanged);
   EXPECT_EQ(MessageField(Picture(shot).indices),
             MessageShowing("Not enough memory for additional data"));
 }
