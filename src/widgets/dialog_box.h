@@ -41,6 +41,11 @@ void DrawDialogFrame(Context& ctx, int x1, int y1, int x2, int y2);
 // leaves the saved area of its box.
 void DrawDialogText(Context& ctx, int x, int y, std::string_view text, int colour, int cells);
 
+// The last pixel column of `cells` characters written from x.
+constexpr int TextRight(int x, int cells) { return x + 8 * cells - 1; }
+// How many whole characters written from x end on or before the column `right`.
+constexpr int CellsUpTo(int x, int right) { return (right - x + 1) / 8; }
+
 // Code of a dialog key: a close request reads as Esc; an extended key
 // gives its extended code (the menu) or 0 (the line input).
 int ReadDialogKey(Context& ctx, bool extendedAsCode);

@@ -12,18 +12,33 @@ namespace {
 
 constexpr int MaxMenuLines = 20;
 
-// The geometry of one open menu and its drawing.
+// The longest item text of the list, in characters.
+int LongestItem(const MenuItemList& menu) {
+  std::size_t longest = 0;
+  for (int i = 0; i < menu.Count(); ++i) longest = std::max(longest, menu.Text(i).size());
+  return static_cast<int>(longest);
+}
+
+// The geometry of one open menu and its drawing. The title decides the
+// box; an item longer than the box is still drawn whole and runs over its
+// right-hand edge, so the saved area reaches as far as the longest item.
 class MenuBox {
  public:
-  MenuBox(Context& ctx, int lines, int width, int x, int y)
-      : ctx_(ctx), lines_(lines), width_(width), x_(x), y_(y) {}
+  MenuBox(Context& ctx, int lines, int width, int longestItem, int x, int y)
+      : ctx_(ctx),
+        lines_(lines),
+        width_(width),
+        x_(x),
+        y_(y),
+        savedRight_(std::max(Right(), TextRight(TextX(), longestItem))) {}
 
   int Right() const { return x_ + 8 * width_; }
+  int SavedRight() const { return savedRight_; }
   int SavedBottom() const { return y_ + 12 * lines_ + 34; }
 
   void DrawFrame(std::string_view title) {
     DrawDialogFrame(ctx_, x_ + 1, y_ + 1, Right() - 1, y_ + 12 * lines_ + 21);
-    DrawDialogText(ctx_, x_ + 8, y_ + 10, title, ctx_.g.Colours.ValueColour, TextCells());
+    DrawDialogText(ctx_, TextX(), y_ + 10, title, ctx_.g.Colours.ValueColour, TextCells());
   }
 
   // The whole page that holds item `first` (0-based) on line 1.
@@ -55,11 +70,12 @@ class MenuBox {
 
  private:
   int BarTop(int line) const { return y_ + 12 * line + 8; }
-  // Items may run over the frame's right edge, but never past the saved area.
-  int TextCells() const { return width_ - 1; }
+  int TextX() const { return x_ + 8; }
+  // What the saved area covers, so that the restore takes every pixel drawn.
+  int TextCells() const { return CellsUpTo(TextX(), savedRight_); }
 
   void DrawItemText(int line, int item, int colour) {
-    DrawDialogText(ctx_, x_ + 8, y_ + 12 * line + 10, ctx_.menu.Text(item), colour, TextCells());
+    DrawDialogText(ctx_, TextX(), y_ + 12 * line + 10, ctx_.menu.Text(item), colour, TextCells());
   }
 
   void Blank(int x1, int y1, int x2, int y2) {
@@ -72,6 +88,7 @@ class MenuBox {
   int width_;
   int x_;
   int y_;
+  int savedRight_;
 };
 
 // Moves the cursor `steps` items towards the first or the last item,
@@ -94,8 +111,8 @@ bool PopupMenu(Context& ctx, int lines, std::string_view title, int x, int y) {
   menu.MenuFirst();
 
   const int width = static_cast<int>(title.size()) + 2;
-  MenuBox box(ctx, lines, width, x, y);
-  SaveUnder saved(ctx, x, y, box.Right(), box.SavedBottom());
+  MenuBox box(ctx, lines, width, LongestItem(menu), x, y);
+  SaveUnder saved(ctx, x, y, box.SavedRight(), box.SavedBottom());
   if (!saved.Saved()) return false;
   box.DrawFrame(title);
 

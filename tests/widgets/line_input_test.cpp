@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/test_rig.h"
+#include "widgets/text_over.h"
 
 namespace tamrix {
 namespace {
@@ -17,6 +18,7 @@ using testing::SameOutside;
 using testing::ScreenPixels;
 using testing::TestRig;
 using testing::TextOn;
+using testing::TextOver;
 
 constexpr int Alert = 12;
 constexpr int Value = 10;
@@ -140,23 +142,85 @@ TEST(LineInputTest, CloseRequestLeavesLikeEsc) {
   EXPECT_EQ(ScreenPixels(rig.screen), before);
 }
 
-TEST(LineInputTest, OverLongDefaultNeverDrawsPastTheSavedArea) {
-  TestRig rig("{Backspace}{CtrlY}{Enter}", {.keepShots = true});
+TEST(LineInputTest, OverLongDefaultIsShownWholeWithItsCursorAfterIt) {
+  TestRig rig("X{Backspace}{CtrlY}{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
-  const std::string longName(200, 'N');
+  const std::string longName = "ABCDEFGHIJKLMNOPQRST";
   const std::string prompt = "File name:";
-  const int right = 50 + 8 * static_cast<int>(prompt.size() + 2);
+  const int x = 50;
+  const int y = 80;
+  const int right = x + 8 * static_cast<int>(prompt.size() + 2);
+  const int cursorEnd = x + 8 * 22 - 1;  // the cursor stands in cell 21
+  ASSERT_GT(cursorEnd, right);
 
-  EXPECT_EQ(LineInput(rig.ctx, longName, prompt, 8, 50, 80), "");
+  EXPECT_EQ(LineInput(rig.ctx, longName, prompt, 8, x, y), "");
 
-  ASSERT_EQ(rig.keyboard.shots.size(), 3u);
-  for (const Pixels& shot : rig.keyboard.shots) {
-    EXPECT_TRUE(SameOutside(before, shot, 50, 80, right, 80 + 34));
-    // The right-hand side of the frame is never written over.
-    EXPECT_EQ(CountColour(shot, right - 2, 81, right, 113, Alert), 3 * 33);
-  }
+  ASSERT_EQ(rig.keyboard.shots.size(), 4u);
+  const Pixels& first = rig.keyboard.shots[0];
+  // Inside the box the edit line shows the text on black; right of the box
+  // only the rest of its glyphs and the cursor over what was there.
+  EXPECT_EQ(EditLine(first, x, y, prompt.size()), EditLineShowing(x, y, prompt.size(), longName));
+  EXPECT_EQ(Region(first, right + 1, y, cursorEnd, y + 34),
+            Region(TextOver(before, x + 8, y + 22, longName + "_", Mark), right + 1, y, cursorEnd,
+                   y + 34));
+  EXPECT_TRUE(SameOutside(before, first, x, y, cursorEnd, y + 34));
+  // Nothing can be added to a text longer than maxLength.
+  EXPECT_EQ(rig.keyboard.shots[1], first);
+  // Backspace blanks the last character and the old cursor, and puts the
+  // cursor where the character was.
+  const Pixels& removed = rig.keyboard.shots[2];
+  EXPECT_EQ(Region(removed, x + 8 * 20, y + 22, cursorEnd, y + 29),
+            TextOn(x + 8 * 20, y + 22, cursorEnd, y + 29, x + 8 * 20, y + 22, "_", Mark, 0));
+  EXPECT_EQ(Region(removed, x + 8, y + 22, x + 8 * 20 - 1, y + 29),
+            Region(first, x + 8, y + 22, x + 8 * 20 - 1, y + 29));
+  for (const Pixels& shot : rig.keyboard.shots)
+    EXPECT_TRUE(SameOutside(before, shot, x, y, cursorEnd, y + 34));
   EXPECT_EQ(ScreenPixels(rig.screen), before);
+  EXPECT_EQ(rig.heap.Used(), 0u);
+}
+
+TEST(LineInputTest, TextTypedPastTheBoxIsRestoredExactly) {
+  // A maximum length beyond the prompt lets the text and its cursor run
+  // over the frame; the saved area reaches as far.
+  TestRig rig("0123456789{Enter}", {.keepShots = true});
+  PaintPattern(rig.screen);
+  const Pixels before = ScreenPixels(rig.screen);
+  const int cursorEnd = 100 + 8 * 12 - 1;
+
+  EXPECT_EQ(LineInput(rig.ctx, "", "Name:", 10, 100, 100), "0123456789");
+
+  ASSERT_EQ(rig.keyboard.shots.size(), 11u);
+  const Pixels& last = rig.keyboard.shots.back();
+  // Each character took the place of a cursor blanked with a black block,
+  // over the frame and past it too; the cursor stands on what was there.
+  EXPECT_EQ(Region(last, 108, 122, 187, 129),
+            TextOn(108, 122, 187, 129, 108, 122, "0123456789", Mark, 0));
+  EXPECT_EQ(Region(last, 188, 122, cursorEnd, 129),
+            Region(TextOver(before, 188, 122, "_", Mark), 188, 122, cursorEnd, 129));
+  // Right of the box, the rows above and below the edit line are untouched.
+  EXPECT_EQ(Region(last, 157, 100, cursorEnd, 121), Region(before, 157, 100, cursorEnd, 121));
+  EXPECT_EQ(Region(last, 157, 130, cursorEnd, 134), Region(before, 157, 130, cursorEnd, 134));
+  for (const Pixels& shot : rig.keyboard.shots)
+    EXPECT_TRUE(SameOutside(before, shot, 100, 100, cursorEnd, 134));
+  EXPECT_EQ(ScreenPixels(rig.screen), before);
+}
+
+TEST(LineInputTest, TheHeapCheckCoversWhatAnOverLongDefaultDraws) {
+  const std::string prompt = "File name:";
+  const std::string longName = "ABCDEFGHIJKLMNOPQRST";
+  const std::uint64_t image = Surface::ImageSize(50, 80, 50 + 8 * 22 - 1, 80 + 34);
+
+  TestRig shortRig("{Backspace}{Enter}", {.heapSize = image - 1, .keepShots = true});
+  PaintPattern(shortRig.screen);
+  const Pixels before = ScreenPixels(shortRig.screen);
+  EXPECT_EQ(LineInput(shortRig.ctx, longName, prompt, 8, 50, 80), longName);
+  EXPECT_TRUE(shortRig.keyboard.shots.empty());
+  EXPECT_EQ(ScreenPixels(shortRig.screen), before);
+
+  TestRig enough("{Backspace}{Enter}", {.heapSize = image, .keepShots = true});
+  EXPECT_EQ(LineInput(enough.ctx, longName, prompt, 8, 50, 80), longName.substr(0, 19));
+  EXPECT_EQ(enough.heap.Used(), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/test_rig.h"
+#include "widgets/text_over.h"
 
 namespace tamrix {
 namespace {
@@ -18,6 +19,7 @@ using testing::SameOutside;
 using testing::ScreenPixels;
 using testing::TestRig;
 using testing::TextOn;
+using testing::TextOver;
 
 constexpr int Alert = 12;
 constexpr int Value = 10;
@@ -218,26 +220,55 @@ TEST(PopupMenuTest, LongItemIsShownAsItsFirstTwentyCharacters) {
   EXPECT_EQ(rig.ctx.menu.CursorText(), "SHORT");
 }
 
-TEST(PopupMenuTest, TitleDecidesTheWidthAndLongItemsStayInTheSavedArea) {
-  TestRig rig("{Enter}", {.keepShots = true});
+TEST(PopupMenuTest, TitleDecidesTheWidthAndLongItemsRunWholeOverTheRightEdge) {
+  TestRig rig("{Down}{Enter}", {.keepShots = true});
   PaintPattern(rig.screen);
   const Pixels before = ScreenPixels(rig.screen);
-  AddItems(rig, {"MMMMMMMMMM", "MMMMMMMMMMMMMMMMMMMM"});
+  const std::string longItem = "ABCDEFGHIJKLMNOPQRST";
+  AddItems(rig, {"MMMMMMMMMM", longItem});
   const std::string title = "0123456789";  // 12 cells: 96 pixels
   const MenuLayout m = LayoutFor(100, 100, 2, title);
   ASSERT_EQ(m.Right(), 196);
+  const int textEnd = 108 + 8 * 20 - 1;  // the last column of the long item
 
   PopupMenu(rig.ctx, 2, title, 100, 100);
 
-  ASSERT_EQ(rig.keyboard.shots.size(), 1u);
-  const Pixels& shot = rig.keyboard.shots[0];
+  ASSERT_EQ(rig.keyboard.shots.size(), 2u);
+  const Pixels& first = rig.keyboard.shots[0];
+  ExpectPage(m, first, {"MMMMMMMMMM", longItem}, 1);
   // Ten characters stay clear of the right-hand edge ...
-  EXPECT_EQ(CountColour(shot, 193, 120, 196, 130, Alert), 3 * 11);
-  // ... a longer item runs over it ...
-  EXPECT_GT(CountColour(shot, 193, 132, 196, 142, Mark), 0);
-  // ... but nothing is drawn where the restore would not reach.
-  EXPECT_TRUE(SameOutside(before, shot, 100, 100, 196, m.SavedBottom()));
+  EXPECT_EQ(CountColour(first, 193, 120, 196, 130, Alert), 3 * 11);
+  // ... a longer item runs over it and is drawn whole past the box: right
+  // of the box the screen shows only its glyphs over what was there.
+  EXPECT_GT(CountColour(first, 193, 132, 196, 142, Mark), 0);
+  EXPECT_EQ(Region(first, 197, 100, textEnd, m.SavedBottom()),
+            Region(TextOver(before, 108, 134, longItem, Mark), 197, 100, textEnd, m.SavedBottom()));
+  EXPECT_TRUE(SameOutside(before, first, 100, 100, textEnd, m.SavedBottom()));
+
+  // Highlighted, its text is black, past the bar too.
+  const Pixels& second = rig.keyboard.shots[1];
+  ExpectPage(m, second, {"MMMMMMMMMM", longItem}, 2);
+  EXPECT_EQ(Region(second, 197, 100, textEnd, m.SavedBottom()),
+            Region(TextOver(before, 108, 134, longItem, 0), 197, 100, textEnd, m.SavedBottom()));
+
+  EXPECT_EQ(rig.ctx.menu.CursorText(), longItem);
   EXPECT_EQ(ScreenPixels(rig.screen), before);
+}
+
+TEST(PopupMenuTest, LongItemsOnEveryPageAreRestoredExactly) {
+  for (const char* keys : {"{Down}{Down}{Down}{Up}{Enter}", "{PgDn}{PgDn}{PgUp}{Esc}"}) {
+    TestRig rig(keys, {.keepShots = true});
+    PaintPattern(rig.screen);
+    const Pixels before = ScreenPixels(rig.screen);
+    // Only the item of the last page reaches as far as the whole 20 cells.
+    AddItems(rig, {"SHORT", "ABCDEFGHIJKLMNOP", "B", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRST"});
+
+    PopupMenu(rig.ctx, 2, "Files", 100, 100);
+
+    for (const Pixels& shot : rig.keyboard.shots)
+      EXPECT_TRUE(SameOutside(before, shot, 100, 100, 108 + 8 * 20 - 1, 100 + 12 * 2 + 34)) << keys;
+    EXPECT_EQ(ScreenPixels(rig.screen), before) << keys;
+  }
 }
 
 TEST(PopupMenuTest, NothingHappensForABadLineCountOrAnEmptyList) {
@@ -283,6 +314,30 @@ TEST(PopupMenuTest, TooLittleHeapForTheSavedAreaChoosesTheFirstItemUnseen) {
 
   TestRig enough("{Down}{Enter}", {.heapSize = items + image, .keepShots = true});
   AddItems(enough, {"ONE", "TWO", "THREE"});
+  EXPECT_TRUE(PopupMenu(enough.ctx, 2, title, 100, 100));
+  EXPECT_EQ(enough.ctx.menu.Cursor(), 1);
+  EXPECT_EQ(enough.heap.Used(), items);
+}
+
+TEST(PopupMenuTest, TheHeapCheckCoversWhatALongItemDrawsPastTheBox) {
+  const std::string title = "Choose";
+  const MenuLayout m = LayoutFor(100, 100, 2, title);
+  const int textEnd = 108 + 8 * 20 - 1;
+  ASSERT_GT(textEnd, m.Right());
+  const std::uint64_t image = Surface::ImageSize(100, 100, textEnd, m.SavedBottom());
+  const std::uint64_t items = 2 * MenuItemSize;
+
+  TestRig shortRig("{Down}{Enter}", {.heapSize = items + image - 1, .keepShots = true});
+  PaintPattern(shortRig.screen);
+  const Pixels before = ScreenPixels(shortRig.screen);
+  AddItems(shortRig, {"A", "ABCDEFGHIJKLMNOPQRST"});
+  EXPECT_FALSE(PopupMenu(shortRig.ctx, 2, title, 100, 100));
+  EXPECT_EQ(shortRig.ctx.menu.Cursor(), 0);
+  EXPECT_TRUE(shortRig.keyboard.shots.empty());
+  EXPECT_EQ(ScreenPixels(shortRig.screen), before);
+
+  TestRig enough("{Down}{Enter}", {.heapSize = items + image, .keepShots = true});
+  AddItems(enough, {"A", "ABCDEFGHIJKLMNOPQRST"});
   EXPECT_TRUE(PopupMenu(enough.ctx, 2, title, 100, 100));
   EXPECT_EQ(enough.ctx.menu.Cursor(), 1);
   EXPECT_EQ(enough.heap.Used(), items);
