@@ -61,13 +61,15 @@ MessageCode SaveFile(Context& ctx) {
                   Geometry::FileNameInputX, Geometry::FileNameInputY);
     NormaliseLine(entry);
     if (HasWildcard(entry)) return Msg::InvalidFileName;
+    // "PRN:" is the device PRN, not a directory or drive without a name.
+    if (entry.size() > 1 && entry.back() == ':' && ctx.files.DeviceOf(entry)) entry.pop_back();
     g.FileName = entry;
     SplitFileName(g);
     if (g.FileName.empty() || g.FileName == "CON") {
       putBack();
       return Msg::Aborted;
     }
-    if (ctx.files.IsDevice(g.FileName)) {
+    if (ctx.files.DeviceOf(g.FileName)) {
       device = true;
       if (!AskDeviceFormat(ctx, kind)) {
         putBack();
@@ -95,7 +97,9 @@ MessageCode SaveFile(Context& ctx) {
   WriterOptions options;
   options.pacer = [&] {
     if (!ctx.display.FrameDue()) return true;
-    closeRequested = ctx.keyboard.PollKey() == KeyCloseRequest;
+    // Only a close request counts: a key script's shot after the S waits
+    // for the save to end, however long it takes.
+    closeRequested = ctx.keyboard.ClosePending();
     return !closeRequested;
   };
   // Without Commit the new file is dropped and the old one stays as it was.

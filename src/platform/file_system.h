@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,9 +115,10 @@ class FileSystem {
   // extension) of the ordinary files matching the pattern, in name order.
   // Returns 0, or the error of the first search step (18: no match).
   virtual int FindFiles(std::string_view pattern, std::vector<std::string>& names) = 0;
-  // The name is a DOS character device (PRN, LPT1..3, COM1..4, any case,
-  // with or without an extension).
-  virtual bool IsDevice(std::string_view name) = 0;
+  // The DOS character device the name stands for (PRN, LPT1..3, COM1..4,
+  // in upper case), from a name of any case, with or without an extension
+  // or the colon of the DOS spelling ("PRN:"); nothing for any other name.
+  virtual std::optional<std::string> DeviceOf(std::string_view name) = 0;
   // The status of the first parallel printer port: ready or not.
   virtual bool PrinterReady() = 0;
 };

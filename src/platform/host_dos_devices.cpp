@@ -10,10 +10,13 @@ namespace {
 constexpr std::array<std::string_view, 8> DeviceNames = {"PRN",  "LPT1", "LPT2", "LPT3",
                                                          "COM1", "COM2", "COM3", "COM4"};
 
-// The last component's part before its first ".".
+// The last component's part before its first ".", without the one colon
+// that DOS allows after a device name ("PRN:").
 std::string_view BaseName(const std::string& hostPath) {
   std::string_view last = LastComponent(hostPath);
-  return last.substr(0, last.find('.'));
+  last = last.substr(0, last.find('.'));
+  if (last.size() > 1 && last.back() == ':') last.remove_suffix(1);
+  return last;
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ class HostFileSystem final : public FileSystem {
     return names.empty() ? DosNoMoreFiles : 0;
   }
 
-  bool IsDevice(std::string_view name) override { return host::DosDeviceName(name).has_value(); }
+  std::optional<std::string> DeviceOf(std::string_view name) override {
+    return host::DosDeviceName(name);
+  }
 
   bool PrinterReady() override {
     const auto prn = devices_.find("PRN");

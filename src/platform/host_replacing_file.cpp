@@ -17,7 +17,10 @@
 namespace tamrix::host {
 namespace {
 
-constexpr std::size_t TempNameStemLimit = 200;  // leaves room for the suffix within NAME_MAX
+// Keeps the hidden name within NAME_MAX with the host, the process and the
+// counter after it.
+constexpr std::size_t TempNameStemLimit = 150;
+constexpr std::size_t TempNameHostLimit = 40;
 constexpr std::string_view TempMarker = ".tamrix-";
 
 std::string DirectoryOf(const std::string& path) {
@@ -25,21 +28,38 @@ std::string DirectoryOf(const std::string& path) {
   return part.empty() ? std::string(".") : std::string(part);
 }
 
-// ".NAME.tamrix-PID-N" beside the target: hidden from the directory list,
-// and telling which process made it.
-std::string TempName(const std::string& target) {
-  static unsigned long counter = 0;
-  const std::string stem(LastComponent(target).substr(0, TempNameStemLimit));
-  return std::string(DirectoryPart(target)) + "." + stem + std::string(TempMarker) +
-         std::to_string(getpid()) + "-" + std::to_string(++counter);
+// This host's name as it goes into a file name: a directory may be shared
+// by several hosts, and a process id means something only on its own.
+std::string HostPart() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  std::string part;
+  for (const char* c = name; *c != '\0' && part.size() < TempNameHostLimit; ++c) {
+    const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                       (*c >= '0' && *c <= '9') || *c == '.' || *c == '_';
+    part += plain ? *c : '_';  // '-' separates the fields that follow
+  }
+  return part;
 }
 
-// The process id in a temporary name of this program, or 0.
-pid_t TempNameOwner(std::string_view name) {
-  if (name.empty() || name[0] != '.') return 0;
-  const std::size_t marker = name.rfind(TempMarker);
-  if (marker == std::string_view::npos) return 0;
-  std::string_view rest = name.substr(marker + TempMarker.size());
+// ".NAME.tamrix-HOST-": the start of every hidden name made for the target.
+std::string TempNamePrefix(const std::string& target) {
+  static const std::string host = HostPart();
+  return "." + std::string(LastComponent(target).substr(0, TempNameStemLimit)) +
+         std::string(TempMarker) + host + "-";
+}
+
+// ".NAME.tamrix-HOST-PID-N" beside the target: hidden from the directory
+// list, and telling which process on which host made it.
+std::string TempName(const std::string& target) {
+  static unsigned long counter = 0;
+  return HiddenTempName(target, getpid(), ++counter);
+}
+
+// The process id in a hidden name made for the target on this host, or 0.
+pid_t TempNameOwner(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return 0;
+  const std::string_view rest = name.substr(prefix.size());
   const std::size_t dash = rest.find('-');
   if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
   long pid = 0;
@@ -99,7 +119,7 @@ bool ReplacementTarget(const std::string& path, std::string& target, std::string
 std::unique_ptr<ReplacingFile> ReplacingFile::Create(const std::string& target,
                                                      std::string& error) {
   const std::string dir = DirectoryOf(target);
-  RemoveStaleTempFiles(dir);
+  RemoveStaleTempFiles(target);
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -162,13 +182,20 @@ bool ReplacingFile::Commit() {
   return true;
 }
 
-void RemoveStaleTempFiles(const std::string& directory) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+std::string HiddenTempName(const std::string& target, long pid, unsigned long n) {
+  return std::string(DirectoryPart(target)) + TempNamePrefix(target) + std::to_string(pid) + "-" +
+         std::to_string(n);
+}
+
+void RemoveStaleTempFiles(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string prefix = TempNamePrefix(target);
+  DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return;
   const int dirFd = dirfd(dir);
   const pid_t self = getpid();
   while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = TempNameOwner(entry->d_name);
+    const pid_t owner = TempNameOwner(entry->d_name, prefix);
     if (owner <= 0 || owner == self || ProcessRuns(owner)) continue;
     struct stat st;
     if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

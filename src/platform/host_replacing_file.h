@@ -44,8 +44,14 @@ class ReplacingFile {
   bool finished_ = false;
 };
 
-// Removes the hidden temporary files this program left in `directory` ("":
-// the working directory) from processes that no longer run.
-void RemoveStaleTempFiles(const std::string& directory);
+// The hidden name beside `target` under which process `pid` of this host
+// writes its n-th replacement.
+std::string HiddenTempName(const std::string& target, long pid, unsigned long n);
+
+// Removes the hidden files that processes of this host, which no longer
+// run, left beside `target` while they replaced it. Nothing else in the
+// directory is touched: not the files made for other targets, nor those of
+// other hosts sharing the directory.
+void RemoveStaleTempFiles(const std::string& target);
 
 }  // namespace tamrix::host

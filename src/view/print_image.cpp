@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,7 +32,10 @@ constexpr std::size_t LineEndBytes = 2;
 constexpr std::size_t HeaderBytes = MarginBlanks + 4;
 using LineBuffer = std::array<std::uint8_t, LineEndBytes + HeaderBytes + PrintColumns>;
 
-bool IsParallelPrinter(const std::string& device) { return device == "PRN" || device == "LPT1"; }
+bool IsParallelPrinter(Context& ctx, const std::string& name) {
+  const std::optional<std::string> device = ctx.files.DeviceOf(name);
+  return device == "PRN" || device == "LPT1";
+}
 
 // Esc or a close request waits; any other waiting key is taken and dropped
 // (with the code that follows an extended key).
@@ -117,7 +121,7 @@ MessageCode PrintImage(Context& ctx) {
 
   std::unique_ptr<ByteOutput> out = ctx.files.CreateBytes(g.PrintDevice);
   if (!out) return Msg::PrinterCannotOpen;
-  if (IsParallelPrinter(g.PrintDevice) && !ctx.files.PrinterReady() && !PrintAnyway(ctx)) {
+  if (IsParallelPrinter(ctx, g.PrintDevice) && !ctx.files.PrinterReady() && !PrintAnyway(ctx)) {
     static_cast<void>(out->Close());
     return Msg::Aborted;
   }

@@ -199,6 +199,35 @@ TEST_F(HostileInput, APrinterThatIsNotThereGetsNoFile) {
   EXPECT_EQ(ReadFileBytes(Path("lp0")), "10\tP01\t00\r\n20\tP01.0\t1\r\n");
 }
 
+TEST_F(HostileInput, TheDosSpellingWithAColonNamesTheDevice) {
+  WriteFileBytes(Path("DATA.HSI"), "10\tP01\t00\r\n20\tP01\t01\r\n");
+  struct Case {
+    std::string keys;    // after the load; the output is the device's target
+    std::string device;  // the device of --device
+    bool printed;        // the print image, else the saved text
+  };
+  const Case cases[] = {
+      {"s{CtrlY}prn:{Enter}{Enter}", "PRN", false},
+      {"s{CtrlY}COM4:{Enter}{Enter}", "COM4", false},
+      {"p{CtrlY}lpt1:{Enter}", "LPT1", true},
+      {"p{CtrlY}PRN:{Enter}", "PRN", true},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(Path("target"), "");
+    const Outcome run =
+        Headless("{Enter}" + c.keys, {"--device", c.device + "=" + Path("target"), "DATA.HSI"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string written = ReadFileBytes(Path("target"));
+    if (c.printed) {
+      EXPECT_GT(written.size(), 20000u) << c.keys;  // 80 lines of bit image
+    } else {
+      EXPECT_EQ(written, "10\tP01\t00\r\n20\tP01.0\t1\r\n") << c.keys;
+    }
+    // No disk file of the device's name beside the data.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA.HSI", "stderr.txt", "target"})) << c.keys;
+  }
+}
+
 TEST_F(HostileInput, AKeyScriptThatIsNoSmallRegularFileIsAUsageError) {
   fs::create_directory(Path("scripts"));
   WriteFileBytes(Path("huge.keys"), std::string(16 * 1024 * 1024 + 1, 'q'));

@@ -135,6 +135,16 @@ class ClosingFiles : public ForwardingFileSystem {
   int closeAt_;
 };
 
+void LoadLongFile(Context& ctx) {
+  MemoryInput input([] {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= FileLines; ++i)
+      lines.push_back(std::to_string(i) + (i % 2 ? " P1 00" : " P1 FF"));
+    return lines;
+  }());
+  ASSERT_EQ(ReadHsFileOnScreen(ctx, input, FileKind::Hsi, false), Msg::Ok);
+}
+
 TEST(CloseDuringSave, AbandonsTheSaveAndKeepsTheOldFile) {
   const TempDir dir;
   const std::string target = dir / "OUT.HSI";
@@ -145,19 +155,31 @@ TEST(CloseDuringSave, AbandonsTheSaveAndKeepsTheOldFile) {
   ClosingFiles files(*c.files, c.keyboard, 5000);
   Context ctx(Platform{c.screen, c.keyboard, framesDue, files, c.heap});
   FillMessageTable(ctx.g.Messages);
-  MemoryInput input([] {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= FileLines; ++i)
-      lines.push_back(std::to_string(i) + (i % 2 ? " P1 00" : " P1 FF"));
-    return lines;
-  }());
-  ASSERT_EQ(ReadHsFileOnScreen(ctx, input, FileKind::Hsi, false), Msg::Ok);
+  LoadLongFile(ctx);
   ctx.g.Modified = true;
   EXPECT_EQ(SaveFile(ctx), Msg::Aborted);
   EXPECT_EQ(ReadFileBytes(target), "old\r\n");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"OUT.HSI"});
   EXPECT_TRUE(ctx.g.Modified);
   EXPECT_EQ(c.keyboard.ReadKey(), KeyCloseRequest);
+}
+
+// The key after the one that ends the name is read, with its screen, only
+// once the save is done: the pacer of a long save looks for a close request
+// and takes no key.
+TEST(CloseDuringSave, TheKeyAfterTheSaveWaitsForItsEnd) {
+  const TempDir dir;
+  const std::string target = dir / "OUT.HSI";
+  PacedDisplay framesDue(true);
+  TestRig c("{CtrlY}" + target + "{Enter}x", {.display = &framesDue});
+  LoadLongFile(c.ctx);
+  c.keyboard.keepShots = true;
+  EXPECT_EQ(SaveFile(c.ctx), Msg::FileSaved);
+  EXPECT_TRUE(c.keyboard.pollShots.empty());
+  EXPECT_EQ(c.keyboard.ReadKey(), 'x');
+  EXPECT_FALSE(ReadFileBytes(target).empty());
+  // The screen of that read shows the save's message.
+  EXPECT_EQ(MessageField(c.keyboard.shots.back()), MessageShowing("File saved successful"));
 }
 
 }  // namespace

@@ -140,9 +140,14 @@ TEST(FileNames, DeviceNames) {
       {"AUX", false},
       {"", false},
       {"XPRN", false},
+      {"PRN:", true},
+      {"lpt1:", true},
+      {"COM4:", true},
+      {"PRN::", false},
+      {"PRN:X", false},
   };
   auto files = MakeHostFileSystem();
-  for (const Case& c : cases) EXPECT_EQ(files->IsDevice(c.name), c.device) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(files->DeviceOf(c.name).has_value(), c.device) << c.name;
 }
 
 TEST(FileNames, DefaultDeviceTargets) {

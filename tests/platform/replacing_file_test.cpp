@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/host_replacing_file.h"
 #include "support/temp_dir.h"
 
 namespace tamrix {
@@ -46,16 +48,35 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(ReplacingFile, HiddenFilesOfEndedProcessesGoWithTheNextSave) {
+// The name part of this host's hidden file for `target`.
+std::string Hidden(const std::string& target, pid_t pid, unsigned long n) {
+  const std::string path = host::HiddenTempName(target, pid, n);
+  return path.substr(path.rfind('/') + 1);
+}
+
+TEST(ReplacingFile, OnlyTheTargetsOwnLeftoversOfEndedProcessesGoWithTheNextSave) {
   TempDir dir;
-  const std::string ended = std::to_string(EndedProcess());
-  // Left by a process that ended, by one that runs (the first process
-  // always does), and names of other programs.
-  const std::vector<std::string> others = {".t.hsi.tamrix-1-3", "notes.tamrix-" + ended + "-1",
-                                           ".t.hsi.tamrix-" + ended + "-x", "t.hsi"};
-  dir.Write(".t.hsi.tamrix-" + ended + "-1", "partial");
-  dir.Write(".other.hso.tamrix-" + ended + "-2", "partial");
-  for (const std::string& name : others) dir.Write(name, "kept");
+  dir.Write("t.hsi", "old\r\n");
+  const pid_t ended = EndedProcess();
+  const std::string endedText = std::to_string(ended);
+  const std::string target = dir / "t.hsi";
+  // Left beside t.hsi by a process of this host that ended: removed.
+  dir.Write(Hidden(target, ended, 1), "partial");
+  // Kept: one of a process that runs (the first process always does), one
+  // made for another target, names of other hosts and of other programs, and
+  // the name without a host part, which tells no host.
+  std::string otherHost = Hidden(target, ended, 2);
+  otherHost.replace(otherHost.find(".tamrix-") + 8, 0, "elsewhere.");
+  const std::vector<std::string> others = {Hidden(target, 1, 3),
+                                           Hidden(dir / "other.hso", ended, 2),
+                                           otherHost,
+                                           ".t.hsi.tamrix-" + endedText + "-1",
+                                           "notes.tamrix-" + endedText + "-1",
+                                           Hidden(target, ended, 4) + "x",
+                                           "t.hsi"};
+  for (const std::string& name : others) {
+    if (name != "t.hsi") dir.Write(name, "kept");
+  }
   auto files = MakeHostFileSystem();
   auto out = files->CreateText(dir / "T.HSI");
   ASSERT_NE(out, nullptr);

@@ -68,6 +68,7 @@ class SnapshotKeyboard : public Keyboard {
     polled_ = true;
     return inner_->PollKey();
   }
+  bool ClosePending() override { return inner_->ClosePending(); }
 
   void SetKeys(std::string_view keys) { SetScript(ScriptOrThrow(keys)); }
   void SetScript(KeyScript script) { inner_ = std::make_unique<ScriptKeyboard>(std::move(script)); }
@@ -116,7 +117,9 @@ class ForwardingFileSystem : public FileSystem {
   int FindFiles(std::string_view pattern, std::vector<std::string>& names) override {
     return inner_.FindFiles(pattern, names);
   }
-  bool IsDevice(std::string_view name) override { return inner_.IsDevice(name); }
+  std::optional<std::string> DeviceOf(std::string_view name) override {
+    return inner_.DeviceOf(name);
+  }
   bool PrinterReady() override { return inner_.PrinterReady(); }
 
  protected:
