@@ -1,7 +1,8 @@
 # Two commands for a newcomer on Debian 12:
 #   make run   set up, build and start Tamrix on the bundled example
 #   make test  set up, check the layout, build and run every test, then
-#              again as a Release build and under ASan/UBSan
+#              again as a Release build and under ASan/UBSan, and the tests
+#              of the worker threads under ThreadSanitizer
 #   make fuzz  build the libFuzzer targets with clang and run each for
 #              FUZZ_SECONDS (default 60) with FUZZ_WORKERS processes (default 1),
 #              and print the executions of each
@@ -9,6 +10,7 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_RELEASE ?= build-release
+BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
@@ -25,8 +27,8 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps fuzz-deps configure build run install test test-asan test-release format-check \
-        fuzz bench clean
+.PHONY: all deps fuzz-deps configure build run install test test-asan test-release test-tsan \
+        format-check fuzz bench clean
 
 all: build
 
@@ -60,6 +62,13 @@ test-asan: deps
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS)
 
+# The tests labelled `threads` (tests/CMakeLists.txt), the only programs
+# this build makes: a plain ctest here also lists the others as not built.
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_TSAN=ON -DTAMRIX_BENCHMARKS=OFF
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tamrix_thread_tests
+	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) -L threads --no-tests=error
+
 # Every project source must be as clang-format (with .clang-format) writes it.
 format-check: deps
 	find src tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 | \
@@ -75,6 +84,7 @@ test: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-release
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_FUZZ=ON
@@ -85,4 +95,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RELEASE) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_RELEASE) $(BUILD_TSAN) $(BUILD_FUZZ)

@@ -47,13 +47,12 @@ bool Store::Impl::CreatePort(std::string_view name) {
   return true;
 }
 
-Store::Store(Heap& heap, bool& outOfMemory) : impl_(new Impl(heap, outOfMemory)) {}
+Store::Store(Heap& heap, bool& outOfMemory) : impl_(std::make_unique<Impl>(heap, outOfMemory)) {}
 
 Store::~Store() {
   FreeMarks();
   FreeEvents();
   FreePorts();
-  delete impl_;
 }
 
 // ---- ports ----

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -262,7 +263,7 @@ class Store {
   // own reads keep a single last place, for one thread.
   class EventReader {
    public:
-    explicit EventReader(const Store& store) : impl_(store.impl_) {}
+    explicit EventReader(const Store& store) : impl_(store.impl_.get()) {}
     EventView Event(EventPos pos);         // as Store::Event
     std::int32_t EventTime(EventPos pos);  // as Store::EventTime
     // Whether the events from `from` - 1 (when there is one) to `to` are
@@ -275,7 +276,7 @@ class Store {
   };
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace tamrix
