@@ -20,6 +20,7 @@
 #include "files/hs_format.h"
 #include "files/ordered_pipeline.h"
 #include "files/vcd_format.h"
+#include "files/vcd_names.h"
 
 namespace tamrix {
 namespace {
@@ -260,6 +261,7 @@ class ChangeWriter : public EventGatherer {
     sink_.Advance(out);
   }
   void VectorChange(std::uint8_t value, const std::string& code) {
+    if (code.empty()) return;  // one wire per pin
     char* out = sink_.Room(code.size() + 11);
     *out++ = 'b';
     std::memcpy(out, Bits.text[value].data(), 8);
@@ -338,11 +340,12 @@ void ChangeWriter<Sink>::WritePortChanges(bool initial) {
     } else {
       state.touched = false;
     }
-    if (options_.remarks && state.touched) {
-      if (HasRemark(state.remark)) {
+    if (options_.remarks && (state.touched || initial)) {
+      // Every remark string starts at the empty text, not undefined.
+      if (state.touched && HasRemark(state.remark)) {
         StringChange(state.remark, codes.remark);
         state.remarkShown = true;
-      } else if (state.remarkShown) {
+      } else if (state.remarkShown || initial) {
         StringChange({}, codes.remark);
         state.remarkShown = false;
       }
@@ -411,14 +414,24 @@ void ChangeWriter<Sink>::Times(EventPos pos, EventPos end, MarkState& marks, std
   }
 }
 
-// The header: one scope per port with its vector, its pins and its
-// remarks, the INTERRUPT wire when there are marks. Gives the codes.
+// The header: the exact names in a comment, one scope per port with its
+// vector, its pins and its remarks (or with one wire per pin only), the
+// INTERRUPT wire when there are marks. Gives the codes.
 template <class Sink>
 FileCodes Header(Store& store, const VcdWriteOptions& options, Sink& buffer) {
   FileCodes file;
   buffer += "$version ";
   buffer += VcdVersionMark;
   buffer += " " TAMRIX_VERSION " $end\n$timescale 1 us $end\n";
+  std::vector<VcdPortNames> names;
+  for (int i = 0; i < store.PortCount(); ++i) {
+    const PortRecord& port = store.PortAt(i);
+    names.push_back({port.Name, port.UserName, port.PinNames});
+  }
+  std::string text;
+  AppendVcdNamesComment(text, names);
+  buffer += text;
+  const std::vector<VcdPortSignals> signals = VcdSignalNames(names, options.scalars);
   std::uint32_t next = 0;
   // Codes that begin with "#" or "$" would look like times and keywords
   // to simple readers: they are left out.
@@ -427,23 +440,18 @@ FileCodes Header(Store& store, const VcdWriteOptions& options, Sink& buffer) {
     while (code[0] == '#' || code[0] == '$') code = VcdIdentifier(next++);
     return code;
   };
-  const int ports = store.PortCount();
-  file.ports.resize(static_cast<std::size_t>(ports));
-  for (int i = 0; i < ports; ++i) {
-    const PortRecord& port = store.PortAt(i);
-    PortCodes& codes = file.ports[static_cast<std::size_t>(i)];
-    const std::string portName = "P" + VcdName(port.Name);
-    buffer += "$scope module ";
-    buffer += port.UserName.empty() ? portName : VcdName(port.UserName);
-    buffer += " $end\n";
-    codes.vector = newCode();
-    buffer += "$var wire 8 " + codes.vector + " " + portName + " [7:0] $end\n";
+  file.ports.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const VcdPortSignals& port = signals[i];
+    PortCodes& codes = file.ports[i];
+    buffer += "$scope module " + port.scope + " $end\n";
+    if (!options.scalars) {
+      codes.vector = newCode();
+      buffer += "$var wire 8 " + codes.vector + " " + port.vector + " [7:0] $end\n";
+    }
     for (std::size_t b = 0; b < 8; ++b) {
       codes.pins[b] = newCode();
-      const std::string& pin = port.PinNames[b];
-      buffer += "$var wire 1 " + codes.pins[b] + " " +
-                (pin.empty() ? std::string(VcdPinPrefix) + std::to_string(b) : VcdName(pin)) +
-                " $end\n";
+      buffer += "$var wire 1 " + codes.pins[b] + " " + port.pins[b] + " $end\n";
     }
     codes.MakePinLines();
     if (options.remarks) {
@@ -710,7 +718,9 @@ bool WritePlain(Store& store, TextOutput& output, const VcdWriteOptions& options
 
 }  // namespace
 
-bool WriteVcdFile(Store& store, TextOutput& output, const VcdWriteOptions& options) {
+bool WriteVcdFile(Store& store, TextOutput& output, const VcdWriteOptions& given) {
+  VcdWriteOptions options = given;
+  options.remarks = options.remarks && !options.scalars;
   if (options.parallel) {
     try {
       ParallelVcdWriter writer(store, options);

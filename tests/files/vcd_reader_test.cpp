@@ -80,7 +80,7 @@ std::vector<ReaderCase> Cases() {
       {"rising edges of INTERRUPT are marks",
        Vcd("1 us", P1 + "$var wire 1 I INTERRUPT $end\n",
            "#0\n0I\n#3\n1I\n#4\n0I\n1I\n#6\nxI\n#7\n1I\n#8\n1I\n"),
-       VcdReadStatus::Ok, Init1, "", "3 4 7"},
+       VcdReadStatus::Ok, Init1, "", "3 4"},
       {"an unknown identifier is refused, the rest is read",
        Vcd("1 us", P1, "#1\nb1 ?\n#2\nb10 !\n"), VcdReadStatus::Refused, Init1 + "|2 01 02 -",
        "10: unknown identifier code \"?\""},

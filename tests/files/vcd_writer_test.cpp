@@ -55,6 +55,11 @@ TEST(VcdWriterTest, ASmallStoreInFull) {
   EXPECT_EQ(hs.Vcd(), "$version Tamrix " TAMRIX_TEST_VERSION
                       " $end\n"
                       "$timescale 1 us $end\n"
+                      "$comment Tamrix names\n"
+                      "P01=MOTOR\nP01.0=\nP01.1=\nP01.2=LED\nP01.3=\nP01.4=\nP01.5=\nP01.6=\n"
+                      "P01.7=\nP03=\nP03.0=RxD\nP03.1=TxD\nP03.2=INT0\nP03.3=INT1\nP03.4=T0\n"
+                      "P03.5=T1\nP03.6=WR\\\\\nP03.7=RD\\\\\n"
+                      "$end\n"
                       "$scope module MOTOR $end\n"
                       "$var wire 8 ! P01 [7:0] $end\n"
                       "$var wire 1 \" bit0 $end\n$var wire 1 % bit1 $end\n$var wire 1 & LED $end\n"
@@ -66,14 +71,14 @@ TEST(VcdWriterTest, ASmallStoreInFull) {
                       "$var wire 8 - P03 [7:0] $end\n"
                       "$var wire 1 . RxD $end\n$var wire 1 / TxD $end\n$var wire 1 0 INT0 $end\n"
                       "$var wire 1 1 INT1 $end\n$var wire 1 2 T0 $end\n$var wire 1 3 T1 $end\n"
-                      "$var wire 1 4 WR\\ $end\n$var wire 1 5 RD\\ $end\n"
+                      "$var wire 1 4 WR_ $end\n$var wire 1 5 RD_ $end\n"
                       "$var string 1 6 remark $end\n"
                       "$upscope $end\n"
                       "$var wire 1 7 INTERRUPT $end\n"
                       "$enddefinitions $end\n"
                       "#0\n$dumpvars\n"
                       "b10100101 !\n1\"\n0%\n1&\n0'\n0(\n1)\n0*\n1+\nsGO ,\n"
-                      "b11111111 -\n1.\n1/\n10\n11\n12\n13\n14\n15\n"
+                      "b11111111 -\n1.\n1/\n10\n11\n12\n13\n14\n15\ns 6\n"
                       "17\n$end\n"
                       "#1\n07\n"
                       "#1500\nb10100001 !\n0&\nsKEY\\x20UP ,\n17\n"
@@ -81,9 +86,9 @@ TEST(VcdWriterTest, ASmallStoreInFull) {
                       "#1502\n07\n"
                       "#2000\nb11111101 -\n0/\n");
   HsStore empty;
-  EXPECT_EQ(empty.Vcd(),
-            "$version Tamrix " TAMRIX_TEST_VERSION
-            " $end\n$timescale 1 us $end\n$enddefinitions $end\n#0\n$dumpvars\n$end\n");
+  EXPECT_EQ(empty.Vcd(), "$version Tamrix " TAMRIX_TEST_VERSION
+                         " $end\n$timescale 1 us $end\n$comment Tamrix names\n$end\n"
+                         "$enddefinitions $end\n#0\n$dumpvars\n$end\n");
 }
 
 TEST(VcdWriterTest, AMarkAtTheLastTimeStaysHigh) {
