@@ -242,6 +242,12 @@ class ChangeWriter : public EventGatherer {
 
   // Time 0 with every variable's value; the position after its events.
   EventPos Initial(MarkState& marks);
+  // With one wire per pin, a time after the last one ends the file: tools
+  // that take a sample for each time step up to the next time then show
+  // the last change too.
+  void Close() {
+    if (options_.scalars && lastTime_ >= 0 && lastTime_ < MaxFileTime) Time(lastTime_ + 1);
+  }
   // The times from `pos` and the mark state on that come before `limit`:
   // the events before `end`, the marks before `markEnd`.
   void Times(EventPos pos, EventPos end, MarkState& marks, std::int64_t markEnd,
@@ -281,6 +287,7 @@ class ChangeWriter : public EventGatherer {
     sink_ += '\n';
   }
   void Time(std::int64_t time) {
+    lastTime_ = time;
     constexpr std::size_t Longest = 22;  // "#", 20 digits, line end
     char* out = sink_.Room(Longest);
     *out++ = '#';
@@ -299,6 +306,7 @@ class ChangeWriter : public EventGatherer {
   const VcdWriteOptions& options_;
   Sink& sink_;
   std::string scratch_;
+  std::int64_t lastTime_ = -1;  // the time written last
 };
 
 template <class Sink>
@@ -670,6 +678,7 @@ void ParallelVcdWriter::Format(std::size_t k, ChunkText& text) {
   writer.States() = chunk.states;
   MarkState marks = chunk.marks;
   writer.Times(chunk.begin, chunk.end, marks, chunk.markEnd, chunk.limit);
+  if (k + 1 == Chunks()) writer.Close();
 }
 
 bool ParallelVcdWriter::Write(TextOutput& output) {
@@ -713,6 +722,7 @@ bool WritePlain(Store& store, TextOutput& output, const VcdWriteOptions& options
   MarkState marks;
   const EventPos pos = writer.Initial(marks);
   writer.Times(pos, store.EventCount(), marks, store.MarkCount(), NoTime);
+  writer.Close();
   return buffer.Ok() && buffer.Drain();
 }
 
