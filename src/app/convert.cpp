@@ -129,6 +129,7 @@ int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, 
   if (request.run > 0 && *in != Format::Hso) return Usage(err, "--run needs an HSO input");
   if (!request.maps.empty() && *in != Format::Vcd) return Usage(err, "--map needs a VCD input");
   if (!request.remarks && *out != Format::Vcd) return Usage(err, "--no-remarks needs a VCD output");
+  if (request.scalars && *out != Format::Vcd) return Usage(err, "--vcd-scalars needs a VCD output");
 
   GlobalState g;
   FillMessageTable(g.Messages);
@@ -161,6 +162,7 @@ int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, 
   if (*out == Format::Vcd) {
     VcdWriteOptions options;
     options.remarks = request.remarks;
+    options.scalars = request.scalars;
     written = WriteVcdFile(store, *output, options);
   } else {
     written = WriteHsFile(store, *output, *out == Format::Hso ? FileKind::Hso : FileKind::Hsi);

@@ -18,6 +18,7 @@ struct ConvertRequest {
   int run = 0;  // 0: not given (the first run)
   std::vector<VcdPortMap> maps;
   bool remarks = true;
+  bool scalars = false;  // one wire per pin in a VCD output
 };
 
 // Exit codes of a conversion.

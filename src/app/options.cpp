@@ -199,6 +199,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (name == "--no-remarks") {
       if (!noValue()) return false;
       options.noRemarks = true;
+    } else if (name == "--vcd-scalars") {
+      if (!noValue()) return false;
+      options.vcdScalars = true;
     } else {
       error = "unknown option " + name;
       return false;
@@ -218,8 +221,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       error = "--convert takes no window options and no other file";
       return false;
     }
-  } else if (options.run != 0 || !options.maps.empty() || options.noRemarks) {
-    error = "--run, --map and --no-remarks need --convert";
+  } else if (options.run != 0 || !options.maps.empty() || options.noRemarks || options.vcdScalars) {
+    error = "--run, --map, --no-remarks and --vcd-scalars need --convert";
     return false;
   }
   return true;
@@ -248,6 +251,9 @@ std::string UsageText() {
       "                       --map P1=top.dut.p1; repeatable\n"
       "  --map PORT.PIN=SIGNAL  read a 1-bit VCD signal as one pin, e.g. --map P1.3=top.row3\n"
       "  --no-remarks         write no remark strings into a VCD output\n"
+      "  --vcd-scalars        write a VCD output as one 1-bit wire per pin, each named unique\n"
+      "                       in the file (P01_3, KEYPAD_ROW3), without vectors and remarks,\n"
+      "                       for tools that read only wires (sigrok-cli)\n"
       "Without --map, VCD signals named P0..P3 or P00..P03 become ports and signals named\n"
       "P1.3 or P1_3 become pins (any case, any scope). Bits x and z read as 1: the pins of\n"
       "the controller's quasi-bidirectional ports float high through their pull-ups. VCD\n"

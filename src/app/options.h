@@ -22,12 +22,14 @@ struct Options {
   std::uint64_t heapBytes = DefaultHeapSize;
   DeviceMap devices;  // --device overrides, DOS name (upper case) to path
   // Batch conversion: --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]
+  // [--vcd-scalars]
   bool convert = false;
   std::string convertInput;
   std::string convertOutput;
   int run = 0;  // 0: not given (the first run)
   std::vector<VcdPortMap> maps;
   bool noRemarks = false;
+  bool vcdScalars = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // not options, in their order
@@ -46,7 +48,8 @@ std::string KeyScriptFromFileText(std::string_view text);
 inline constexpr std::string_view UsageLine =
     "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
     "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]\n"
-    "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks] [--heap BYTES]";
+    "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]\n"
+    "                      [--vcd-scalars] [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();

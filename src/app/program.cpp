@@ -98,8 +98,8 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 0;
   }
   if (options.convert) {
-    ConvertRequest request{options.convertInput, options.convertOutput, options.run, options.maps,
-                           !options.noRemarks};
+    ConvertRequest request{options.convertInput, options.convertOutput, options.run,
+                           options.maps,         !options.noRemarks,    options.vcdScalars};
     Heap heap(options.heapBytes);
     DeviceMap devices = DefaultDevices();
     for (const auto& [name, path] : options.devices) devices[name] = path;

@@ -12,6 +12,34 @@ int HexValue(char c) {
   return -1;
 }
 
+// The character that a backslash and the letter stand for in C (n: a line
+// end); 0 for none.
+char LetterEscape(char c) {
+  switch (c) {
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case 'v':
+      return '\v';
+    case '\\':
+    case '"':
+    case '\'':
+    case '?':
+      return c;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 std::string VcdIdentifier(std::uint32_t n) {
@@ -46,28 +74,35 @@ std::string DecodeVcdString(std::string_view token) {
   std::string text;
   text.reserve(token.size());
   for (std::size_t i = 0; i < token.size(); ++i) {
-    if (token[i] == '\\' && i + 1 < token.size() && token[i + 1] == '\\') {
-      text += '\\';
-      ++i;
-    } else if (token[i] == '\\' && i + 3 < token.size() && token[i + 1] == 'x' &&
-               HexValue(token[i + 2]) >= 0 && HexValue(token[i + 3]) >= 0) {
+    const char c = token[i];
+    const std::size_t left = token.size() - i - 1;  // after the backslash
+    if (c != '\\' || left == 0) {
+      text += c;
+      continue;
+    }
+    const char next = token[i + 1];
+    if (next == 'x' && left >= 3 && HexValue(token[i + 2]) >= 0 && HexValue(token[i + 3]) >= 0) {
       text += static_cast<char>(HexValue(token[i + 2]) * 16 + HexValue(token[i + 3]));
       i += 3;
+    } else if (next >= '0' && next <= '7') {
+      // Up to three octal digits, as long as the value fits a byte.
+      int value = 0;
+      std::size_t digits = 0;
+      for (; digits < 3 && digits < left; ++digits) {
+        const int digit = token[i + 1 + digits] - '0';
+        if (digit < 0 || digit > 7 || value * 8 + digit > 255) break;
+        value = value * 8 + digit;
+      }
+      text += static_cast<char>(value);
+      i += digits;
+    } else if (const char letter = LetterEscape(next); letter != 0) {
+      text += letter;
+      ++i;
     } else {
-      text += token[i];
+      text += c;
     }
   }
   return text;
-}
-
-std::string VcdName(std::string_view name) {
-  std::string token(name);
-  for (char& c : token) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 127) c = '_';
-  }
-  if (!token.empty() && token[0] == '$') token[0] = '_';
-  return token;
 }
 
 }  // namespace tamrix

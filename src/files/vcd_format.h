@@ -20,12 +20,10 @@ std::string VcdIdentifier(std::uint32_t n);
 // A string value as one token: "\" and every byte outside "!".."~" as
 // escapes ("\\", "\xHH"), so that blanks in a remark survive.
 void AppendVcdString(std::string& out, std::string_view text);
-// The text of a string value token; unknown escapes stand as they are.
+// The text of a string value token: "\\", "\xHH", octal "\ooo" and the
+// letter escapes of C ("\t", "\"", ...), as other tools write them;
+// unknown escapes stand as they are.
 std::string DecodeVcdString(std::string_view token);
-
-// A name as a VCD reference or scope name: one token that does not read as
-// a keyword (blanks and control characters become "_", a leading "$" too).
-std::string VcdName(std::string_view name);
 
 // The $version text of the files this program writes begins with this;
 // such files give back port and pin names, remarks and interrupt marks.

@@ -98,6 +98,29 @@ bool ReadVar(VcdLexer& lexer, VcdHeader& header, int scope,
   return true;
 }
 
+// A comment of this program's names is kept; any other is skipped.
+bool ReadComment(VcdLexer& lexer, VcdHeader& header, VcdError& error) {
+  const std::int64_t line = lexer.Line();
+  std::string_view word;
+  const VcdLex lex = lexer.Next(word);
+  if (lex == VcdLex::Word && word == "$end") return true;
+  if (lex != VcdLex::Word) {
+    error = {line, "$comment without $end"};
+    if (lex == VcdLex::ReadError) error = {0, "read error"};
+    return false;
+  }
+  if (word != VcdVersionMark) return SkipToEnd(lexer, "$comment", nullptr, error);
+  // The words joined by blanks, the first one too.
+  std::string text(word);
+  if (!SkipToEnd(lexer, "$comment", &text, error)) return false;
+  std::vector<VcdPortNames> names;
+  if (!header.hasNames && ParseVcdNamesComment(text, names)) {
+    header.hasNames = true;
+    header.names = std::move(names);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool VcdHeader::OwnLayout() const { return std::string_view(version).starts_with(VcdVersionMark); }
@@ -194,8 +217,10 @@ bool ReadVcdHeader(VcdLexer& lexer, VcdHeader& header, VcdError& error) {
       }
     } else if (word == "$version") {
       if (!SkipToEnd(lexer, "$version", &header.version, error)) return false;
+    } else if (word == "$comment") {
+      if (!ReadComment(lexer, header, error)) return false;
     } else if (!word.empty() && word[0] == '$') {
-      // $date, $comment and the keywords of other writers: skipped whole.
+      // $date and the keywords of other writers: skipped whole.
       const std::string keyword(word.substr(0, 40));
       if (!SkipToEnd(lexer, keyword, nullptr, error)) return false;
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/vcd_lexer.h"
+#include "files/vcd_names.h"
 
 namespace tamrix {
 
@@ -43,6 +44,10 @@ struct VcdHeader {
   std::vector<std::string> codes;  // the identifier codes, by index
   // The signals of each code, by code index.
   std::vector<std::vector<int>> signalsOfCode;
+  // The exact port and pin names from the comment that this program
+  // writes; `hasNames` false: the file has none.
+  bool hasNames = false;
+  std::vector<VcdPortNames> names;
   // The file was written by this program.
   bool OwnLayout() const;
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "files/vcd_format.h"
+#include "files/vcd_names.h"
 
 namespace tamrix {
 namespace {
@@ -98,6 +99,43 @@ void Assign(VcdMapping& mapping, int signal, int port, int pin) {
   if (pin < 0) mapping.portSignal[static_cast<std::size_t>(port)] = signal;
 }
 
+// The name without the backslash of an escaped identifier ("\\P3.5 ").
+std::string_view PlainReference(const VcdSignal& signal) {
+  std::string_view name = signal.reference;
+  if (name.size() > 1 && name[0] == '\\') name.remove_prefix(1);
+  return name;
+}
+
+// The pin wires of a file of this program that has one wire per pin: in
+// the scope of their port, named as its names comment gives. Only for
+// ports without a vector among the candidates.
+bool AddNamedWires(const VcdHeader& header,
+                   std::array<std::vector<int>, VcdPorts * 9>& candidates) {
+  if (!header.hasNames) return false;
+  const std::vector<VcdPortSignals> names = VcdSignalNames(header.names, true);
+  bool found = false;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    int port = 0, pin = -1;
+    if (!ParsePortName("P" + header.names[k].port, "", port, pin) || pin >= 0 ||
+        !candidates[static_cast<std::size_t>(port * 9)].empty()) {
+      continue;
+    }
+    for (std::size_t i = 0; i < header.signals.size(); ++i) {
+      const VcdSignal& signal = header.signals[i];
+      if (signal.scope < 0 || signal.kind != VcdVarKind::Bits || signal.width != 1 ||
+          header.scopes[static_cast<std::size_t>(signal.scope)].name != names[k].scope) {
+        continue;
+      }
+      for (std::size_t b = 0; b < 8; ++b) {
+        if (signal.reference != names[k].pins[b]) continue;
+        candidates[static_cast<std::size_t>(port * 9) + b + 1].push_back(static_cast<int>(i));
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 bool ParseVcdPortMap(std::string_view text, VcdPortMap& map, std::string& error) {
@@ -150,16 +188,26 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
     }
   } else {
     // The signals named like ports and pins, in any scope. In a file of
-    // this program the ports are its 8-bit vectors: the pin wires beside
-    // them carry the pins' own names, which may look like anything.
+    // this program the ports are its 8-bit vectors (the pin wires beside
+    // them carry the pins' own names, which may look like anything), or,
+    // when it has one wire per pin, the wires that its names comment
+    // tells. When that finds nothing, the names decide as in any file.
     const bool own = header.OwnLayout();
     std::array<std::vector<int>, VcdPorts * 9> candidates;
-    for (std::size_t i = 0; i < header.signals.size(); ++i) {
-      const VcdSignal& signal = header.signals[i];
-      int port = 0, pin = -1;
-      if (!ParsePortName(signal.reference, "._", port, pin) || !Fits(signal, pin)) continue;
-      if (own && (pin >= 0 || signal.width != 8)) continue;
-      candidates[static_cast<std::size_t>(port * 9 + pin + 1)].push_back(static_cast<int>(i));
+    for (int pass = own ? 0 : 1; pass < 2; ++pass) {
+      bool found = false;
+      for (std::size_t i = 0; i < header.signals.size(); ++i) {
+        const VcdSignal& signal = header.signals[i];
+        int port = 0, pin = -1;
+        if (!ParsePortName(PlainReference(signal), "._", port, pin) || !Fits(signal, pin)) {
+          continue;
+        }
+        if (pass == 0 && (pin >= 0 || signal.width != 8)) continue;
+        candidates[static_cast<std::size_t>(port * 9 + pin + 1)].push_back(static_cast<int>(i));
+        found = true;
+      }
+      if (pass == 0) found = AddNamedWires(header, candidates) || found;
+      if (found) break;
     }
     for (int port = 0; port < VcdPorts; ++port) {
       for (int pin = -1; pin < 8; ++pin) {
@@ -186,7 +234,7 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
   for (std::size_t i = 0; i < header.signals.size(); ++i) {
     const VcdSignal& signal = header.signals[i];
     if (signal.kind == VcdVarKind::Bits && signal.width == 1 &&
-        Upper(signal.reference) == VcdInterruptName && mapping.targets[i].port < 0) {
+        Upper(PlainReference(signal)) == VcdInterruptName && mapping.targets[i].port < 0) {
       mapping.interrupts.push_back(static_cast<int>(i));
     }
   }

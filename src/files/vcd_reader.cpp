@@ -11,6 +11,7 @@
 #include "files/vcd_code_table.h"
 #include "files/vcd_format.h"
 #include "files/vcd_lexer.h"
+#include "files/vcd_names.h"
 
 namespace tamrix {
 namespace {
@@ -70,6 +71,8 @@ class VcdReader {
   }
   // Sets up the ports, their names and the actions of every code.
   bool Prepare(const VcdMapping& mapping);
+  // The port and pin names and the remarks of a file of this program.
+  void TakeOwnNames(const VcdMapping& mapping);
   void ReserveForFile();
   VcdReadStatus ReadChanges();
   // The port values of the microsecond `now_` into the store.
@@ -184,38 +187,64 @@ bool VcdReader::Prepare(const VcdMapping& mapping) {
         action);
   }
 
-  // A file of this program: each port's scope holds its name, its pins'
-  // names (in the order of the pins) and its remarks.
-  if (header_.OwnLayout()) {
-    for (int p = 0; p < VcdPorts; ++p) {
-      const int s = mapping.portSignal[static_cast<std::size_t>(p)];
-      if (s < 0) continue;
-      const int scope = header_.signals[static_cast<std::size_t>(s)].scope;
-      if (scope < 0) continue;
-      store_.AddPort(portNames_[static_cast<std::size_t>(p)]);
-      PortRecord& port = *store_.CurrentPort();
-      const std::string& scopeName = header_.scopes[static_cast<std::size_t>(scope)].name;
+  if (header_.OwnLayout()) TakeOwnNames(mapping);
+  return true;
+}
+
+void VcdReader::TakeOwnNames(const VcdMapping& mapping) {
+  // A file of this program: each port's scope holds its remarks, and its
+  // names comment the exact names, found by the scope's name. Without
+  // the comment (another tool may have dropped it), the scope of a vector
+  // gives the port's name and its wires its pins' names, in pin order.
+  const std::vector<VcdPortSignals> written =
+      header_.hasNames ? VcdSignalNames(header_.names, false) : std::vector<VcdPortSignals>{};
+  for (int p = 0; p < VcdPorts; ++p) {
+    int s = mapping.portSignal[static_cast<std::size_t>(p)];
+    for (std::size_t i = 0; i < mapping.targets.size() && s < 0 && header_.hasNames; ++i) {
+      if (mapping.targets[i].port == p) s = static_cast<int>(i);
+    }
+    if (s < 0) continue;
+    const int scope = header_.signals[static_cast<std::size_t>(s)].scope;
+    if (scope < 0) continue;
+    store_.AddPort(portNames_[static_cast<std::size_t>(p)]);
+    PortRecord& port = *store_.CurrentPort();
+    const std::string& scopeName = header_.scopes[static_cast<std::size_t>(scope)].name;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      if (written[k].scope != scopeName) continue;
+      port.UserName = header_.names[k].userName.substr(0, UserNameLength);
+      for (std::size_t b = 0; b < 8; ++b) {
+        port.PinNames[b] = header_.names[k].pinNames[b].substr(0, PinNameLength);
+      }
+      break;
+    }
+    if (!header_.hasNames) {
       port.UserName =
           scopeName == "P" + port.Name ? std::string() : scopeName.substr(0, UserNameLength);
-      std::size_t pin = 0;
-      for (std::size_t i = 0; i < header_.signals.size(); ++i) {
-        const VcdSignal& signal = header_.signals[i];
-        if (signal.scope != scope || static_cast<int>(i) == s) continue;
-        if (signal.kind == VcdVarKind::String && signal.reference == VcdRemarkName) {
-          Action action{Action::Remark};
-          action.port = static_cast<std::uint8_t>(p);
-          actions_[static_cast<std::size_t>(signal.code)].push_back(action);
-        } else if (signal.kind == VcdVarKind::Bits && signal.width == 1 && pin < 8) {
-          const std::string unnamed = std::string(VcdPinPrefix) + std::to_string(pin);
-          port.PinNames[pin] = signal.reference == unnamed
-                                   ? std::string()
-                                   : signal.reference.substr(0, PinNameLength);
-          ++pin;
+    }
+    std::size_t pin = 0;
+    for (std::size_t i = 0; i < header_.signals.size(); ++i) {
+      const VcdSignal& signal = header_.signals[i];
+      if (signal.scope != scope || static_cast<int>(i) == s) continue;
+      if (signal.kind == VcdVarKind::String && signal.reference == VcdRemarkName) {
+        Action action{Action::Remark};
+        action.port = static_cast<std::uint8_t>(p);
+        actions_[static_cast<std::size_t>(signal.code)].push_back(action);
+      } else if (!header_.hasNames && signal.kind == VcdVarKind::Bits && signal.width == 1 &&
+                 pin < 8) {
+        // A pin without a name is written as bit0 .. bit7, one that keeps
+        // the name a new port starts with (WR\ of port 03) as the
+        // identifier of that name.
+        const std::string unnamed = std::string(VcdPinPrefix) + std::to_string(pin);
+        std::string& name = port.PinNames[pin];
+        if (signal.reference == unnamed) {
+          name.clear();
+        } else if (name.empty() || signal.reference != VcdIdentifierName(name)) {
+          name = signal.reference.substr(0, PinNameLength);
         }
+        ++pin;
       }
     }
   }
-  return true;
 }
 
 void VcdReader::ReserveForFile() {
@@ -377,11 +406,10 @@ void VcdReader::Scalar(const std::vector<Action>& actions, char state) {
         break;
       }
       case Action::Interrupt: {
-        // Only a clean 0 to 1 is a mark; an unknown level is none.
-        const int level = state == '1' || state == 'h' || state == 'H' ? 1 : 0;
+        // The level first reads 1 (x and z too, as everywhere): a mark.
         int& last = levels_[static_cast<std::size_t>(action.level)];
-        if (level == 1 && last == 0) AddMark();
-        last = level;
+        if (bit == 1 && last == 0) AddMark();
+        last = bit;
         break;
       }
       case Action::Remark:
@@ -514,14 +542,14 @@ VcdReadStatus VcdReader::ReadChanges() {
       }
     } else if (first == '$') {
       if (word == "$dumpoff") {
-        // The values of $dumpoff only say that nothing is dumped: the ports
-        // keep the levels they had.
+        // The values after $dumpoff, in its block and up to $dumpon, only
+        // say that nothing is dumped: the ports keep the levels they had.
         dumpOff_ = true;
-      } else if (word == "$end") {
+      } else if (word == "$dumpon") {
         dumpOff_ = false;
       } else if (word == "$comment") {
         if (!SkipToEnd()) break;
-      } else if (word != "$dumpvars" && word != "$dumpall" && word != "$dumpon") {
+      } else if (word != "$dumpvars" && word != "$dumpall" && word != "$end") {
         Problem("unexpected " + std::string(word.substr(0, 40)) + " after the definitions");
       }
     } else if (BitOf(first) >= 0) {

@@ -20,6 +20,7 @@
 #include "files/hs_format.h"
 #include "files/ordered_pipeline.h"
 #include "files/vcd_format.h"
+#include "files/vcd_names.h"
 
 namespace tamrix {
 namespace {
@@ -241,6 +242,12 @@ class ChangeWriter : public EventGatherer {
 
   // Time 0 with every variable's value; the position after its events.
   EventPos Initial(MarkState& marks);
+  // With one wire per pin, a time after the last one ends the file: tools
+  // that take a sample for each time step up to the next time then show
+  // the last change too.
+  void Close() {
+    if (options_.scalars && lastTime_ >= 0 && lastTime_ < MaxFileTime) Time(lastTime_ + 1);
+  }
   // The times from `pos` and the mark state on that come before `limit`:
   // the events before `end`, the marks before `markEnd`.
   void Times(EventPos pos, EventPos end, MarkState& marks, std::int64_t markEnd,
@@ -260,6 +267,7 @@ class ChangeWriter : public EventGatherer {
     sink_.Advance(out);
   }
   void VectorChange(std::uint8_t value, const std::string& code) {
+    if (code.empty()) return;  // one wire per pin
     char* out = sink_.Room(code.size() + 11);
     *out++ = 'b';
     std::memcpy(out, Bits.text[value].data(), 8);
@@ -279,6 +287,7 @@ class ChangeWriter : public EventGatherer {
     sink_ += '\n';
   }
   void Time(std::int64_t time) {
+    lastTime_ = time;
     constexpr std::size_t Longest = 22;  // "#", 20 digits, line end
     char* out = sink_.Room(Longest);
     *out++ = '#';
@@ -297,6 +306,7 @@ class ChangeWriter : public EventGatherer {
   const VcdWriteOptions& options_;
   Sink& sink_;
   std::string scratch_;
+  std::int64_t lastTime_ = -1;  // the time written last
 };
 
 template <class Sink>
@@ -338,11 +348,12 @@ void ChangeWriter<Sink>::WritePortChanges(bool initial) {
     } else {
       state.touched = false;
     }
-    if (options_.remarks && state.touched) {
-      if (HasRemark(state.remark)) {
+    if (options_.remarks && (state.touched || initial)) {
+      // Every remark string starts at the empty text, not undefined.
+      if (state.touched && HasRemark(state.remark)) {
         StringChange(state.remark, codes.remark);
         state.remarkShown = true;
-      } else if (state.remarkShown) {
+      } else if (state.remarkShown || initial) {
         StringChange({}, codes.remark);
         state.remarkShown = false;
       }
@@ -411,14 +422,24 @@ void ChangeWriter<Sink>::Times(EventPos pos, EventPos end, MarkState& marks, std
   }
 }
 
-// The header: one scope per port with its vector, its pins and its
-// remarks, the INTERRUPT wire when there are marks. Gives the codes.
+// The header: the exact names in a comment, one scope per port with its
+// vector, its pins and its remarks (or with one wire per pin only), the
+// INTERRUPT wire when there are marks. Gives the codes.
 template <class Sink>
 FileCodes Header(Store& store, const VcdWriteOptions& options, Sink& buffer) {
   FileCodes file;
   buffer += "$version ";
   buffer += VcdVersionMark;
   buffer += " " TAMRIX_VERSION " $end\n$timescale 1 us $end\n";
+  std::vector<VcdPortNames> names;
+  for (int i = 0; i < store.PortCount(); ++i) {
+    const PortRecord& port = store.PortAt(i);
+    names.push_back({port.Name, port.UserName, port.PinNames});
+  }
+  std::string text;
+  AppendVcdNamesComment(text, names);
+  buffer += text;
+  const std::vector<VcdPortSignals> signals = VcdSignalNames(names, options.scalars);
   std::uint32_t next = 0;
   // Codes that begin with "#" or "$" would look like times and keywords
   // to simple readers: they are left out.
@@ -427,23 +448,18 @@ FileCodes Header(Store& store, const VcdWriteOptions& options, Sink& buffer) {
     while (code[0] == '#' || code[0] == '$') code = VcdIdentifier(next++);
     return code;
   };
-  const int ports = store.PortCount();
-  file.ports.resize(static_cast<std::size_t>(ports));
-  for (int i = 0; i < ports; ++i) {
-    const PortRecord& port = store.PortAt(i);
-    PortCodes& codes = file.ports[static_cast<std::size_t>(i)];
-    const std::string portName = "P" + VcdName(port.Name);
-    buffer += "$scope module ";
-    buffer += port.UserName.empty() ? portName : VcdName(port.UserName);
-    buffer += " $end\n";
-    codes.vector = newCode();
-    buffer += "$var wire 8 " + codes.vector + " " + portName + " [7:0] $end\n";
+  file.ports.resize(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const VcdPortSignals& port = signals[i];
+    PortCodes& codes = file.ports[i];
+    buffer += "$scope module " + port.scope + " $end\n";
+    if (!options.scalars) {
+      codes.vector = newCode();
+      buffer += "$var wire 8 " + codes.vector + " " + port.vector + " [7:0] $end\n";
+    }
     for (std::size_t b = 0; b < 8; ++b) {
       codes.pins[b] = newCode();
-      const std::string& pin = port.PinNames[b];
-      buffer += "$var wire 1 " + codes.pins[b] + " " +
-                (pin.empty() ? std::string(VcdPinPrefix) + std::to_string(b) : VcdName(pin)) +
-                " $end\n";
+      buffer += "$var wire 1 " + codes.pins[b] + " " + port.pins[b] + " $end\n";
     }
     codes.MakePinLines();
     if (options.remarks) {
@@ -662,6 +678,7 @@ void ParallelVcdWriter::Format(std::size_t k, ChunkText& text) {
   writer.States() = chunk.states;
   MarkState marks = chunk.marks;
   writer.Times(chunk.begin, chunk.end, marks, chunk.markEnd, chunk.limit);
+  if (k + 1 == Chunks()) writer.Close();
 }
 
 bool ParallelVcdWriter::Write(TextOutput& output) {
@@ -705,12 +722,15 @@ bool WritePlain(Store& store, TextOutput& output, const VcdWriteOptions& options
   MarkState marks;
   const EventPos pos = writer.Initial(marks);
   writer.Times(pos, store.EventCount(), marks, store.MarkCount(), NoTime);
+  writer.Close();
   return buffer.Ok() && buffer.Drain();
 }
 
 }  // namespace
 
-bool WriteVcdFile(Store& store, TextOutput& output, const VcdWriteOptions& options) {
+bool WriteVcdFile(Store& store, TextOutput& output, const VcdWriteOptions& given) {
+  VcdWriteOptions options = given;
+  options.remarks = options.remarks && !options.scalars;
   if (options.parallel) {
     try {
       ParallelVcdWriter writer(store, options);

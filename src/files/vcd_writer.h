@@ -10,6 +10,9 @@ namespace tamrix {
 
 struct VcdWriteOptions {
   bool remarks = true;  // a string variable of remarks per port
+  // One 1-bit wire per pin, each named unique in the file, and no vectors
+  // or strings (remarks too are left out): for tools that read only wires.
+  bool scalars = false;
   // Large stores are formatted in chunks of times by worker threads and
   // written in order; off: time by time in the calling thread.
   bool parallel = true;
@@ -21,11 +24,12 @@ struct VcdWriteOptions {
 
 inline constexpr std::int64_t VcdChunkEvents = 16384;
 
-// Writes the header (one scope per port with its vector, its pins and its
-// remarks, the INTERRUPT wire when there are interrupt marks), the values
-// at time 0 and every change in time order, in microseconds. Streams: it
-// holds no more than a buffer (a few chunks of text for
-// each worker) besides the store. False on a write failure.
+// Writes the header (a comment with the exact port and pin names, one scope
+// per port with its vector, its pins and its remarks, the INTERRUPT wire
+// when there are interrupt marks), the values at time 0 and every change in
+// time order, in microseconds. Streams: it holds no more than a buffer (a
+// few chunks of text for each worker) besides the store. False on a write
+// failure.
 bool WriteVcdFile(Store& store, TextOutput& output, const VcdWriteOptions& options = {});
 
 }  // namespace tamrix

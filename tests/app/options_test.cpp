@@ -105,10 +105,12 @@ TEST(OptionsTest, MalformedOptionsAreErrors) {
       {"--convert", "a.hso", "b.vcd", "--run", "1K"},
       {"--convert", "a.vcd", "b.hsi", "--map", "P1"},
       {"--convert", "a.vcd", "b.hsi", "--no-remarks=1"},
+      {"--convert", "a.hso", "b.vcd", "--vcd-scalars=yes"},
       {"--convert", "a.vcd", "b.hsi", "--keys", "x"},
       {"--run", "2"},
       {"--map", "P1=a"},
       {"--no-remarks"},
+      {"--vcd-scalars"},
   };
   for (const Args& args : cases) {
     Options options;
@@ -120,12 +122,14 @@ TEST(OptionsTest, MalformedOptionsAreErrors) {
 
 TEST(OptionsTest, ConversionTakesItsFilesAndOptions) {
   const Options options = ParseOk({"--run", "3", "--convert", "IN.HSO", "out.vcd", "--no-remarks",
-                                   "--map=P1.3=top.row3", "--map", "P2=top.p2"});
+                                   "--map=P1.3=top.row3", "--map", "P2=top.p2", "--vcd-scalars"});
   EXPECT_TRUE(options.convert);
   EXPECT_EQ(options.convertInput, "IN.HSO");
   EXPECT_EQ(options.convertOutput, "out.vcd");
   EXPECT_EQ(options.run, 3);
   EXPECT_TRUE(options.noRemarks);
+  EXPECT_TRUE(options.vcdScalars);
+  EXPECT_FALSE(ParseOk({"--convert", "IN.HSO", "out.vcd"}).vcdScalars);
   ASSERT_EQ(options.maps.size(), 2u);
   EXPECT_EQ(options.maps[0].port, 1);
   EXPECT_EQ(options.maps[0].pin, 3);
@@ -143,7 +147,7 @@ TEST(OptionsTest, UsageMentionsEveryOption) {
   const std::string usage = UsageText();
   for (const char* option :
        {"--headless", "--keys", "--keys-file", "--screenshot", "--heap", "--device", "--help",
-        "--version", "/m", "--convert", "--run", "--map", "--no-remarks"}) {
+        "--version", "/m", "--convert", "--run", "--map", "--no-remarks", "--vcd-scalars"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -63,6 +63,31 @@ TEST_F(ConvertProgramTest, HsoThroughVcdGivesWhatASaveToHsiGives) {
   EXPECT_NE(ReadFileBytes(Path("run2.hso")), ReadFileBytes(Path("back.hsi")));
 }
 
+TEST_F(ConvertProgramTest, HsiThroughVcdKeepsAnyNameAsASaveDoes) {
+  // Names that are no identifiers, a pin of port 03 without its first name
+  // and one that keeps it (WR\).
+  dir_.Write("NAMES.HSI",
+             "0\tP1\t00\r\n5\tP3\t00\r\n;@P1\tA.B\r\n;@P1.0\tD[0]\r\n;@P1.1\tX Y\r\n"
+             ";@P1.2\t$end\r\n;@P1.3\t1ST\r\n;@P3\t1 2\r\n;@P3.7\r\n;@P3.0\t=\r\n");
+  ASSERT_EQ(RunTamrix({"--headless", "--keys", "{Enter}s{CtrlY}direct.hsi{Enter}q", "NAMES.HSI"},
+                      dir_.path)
+                .exitCode,
+            0);
+  const std::string direct = ReadFileBytes(Path("DIRECT.HSI"));
+  ASSERT_NE(direct.find(";@P01\tA.B\r\n;@P01.0\tD[0]\r\n"), std::string::npos) << direct;
+  for (const std::string layout : {"", "--vcd-scalars"}) {
+    std::vector<std::string> args = {"NAMES.HSI", "names.vcd"};
+    if (!layout.empty()) args.push_back(layout);
+    ASSERT_EQ(Convert(args).exitCode, 0);
+    const std::string vcd = ReadFileBytes(Path("names.vcd"));
+    EXPECT_NE(vcd.find("$scope module A_B $end"), std::string::npos) << vcd;
+    EXPECT_EQ(vcd.find("WR\\ "), std::string::npos) << vcd;
+    const ProgramResult back = Convert({"names.vcd", "back.hsi"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(ReadFileBytes(Path("back.hsi")), direct) << vcd;
+  }
+}
+
 TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
   dir_.Write("BAD.HSI", "0 P1 A5\r\n100 P4 FF\r\n200 P1 00\r\n");
   dir_.Write("cut.vcd",
@@ -98,6 +123,7 @@ TEST_F(ConvertProgramTest, ExitCodesAndMessages) {
        "cut.vcd: --map P01: no signal top.p1 in the file; the signals of the file:\n"
        "  P1 (wire, 8 bits)\n"},
       {{"DEMO.HSO", "x.hsi", "--no-remarks"}, 2, "tamrix: --no-remarks needs a VCD output\n"},
+      {{"cut.vcd", "x.hso", "--vcd-scalars"}, 2, "tamrix: --vcd-scalars needs a VCD output\n"},
       {{"DEMO.HSO", "x.vcd", "--headless"}, 2, "tamrix: --convert takes no window options"},
       {{"DEMO.HSO", "x.vcd", "DEMO.HSO"}, 2, "tamrix: --convert takes no window options"},
       {{"DEMO.HSO", "ok.VCD", "--no-remarks"}, 0, "", "ok.VCD"},

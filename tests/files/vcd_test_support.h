@@ -60,4 +60,19 @@ struct VcdStore {
   CollectingVcdListener listener;
 };
 
+// Every port's user name and every pin name that is not empty, the first
+// names of port 03 too: "03:SERIAL.0=RxD.6=WR\".
+inline std::string AllNamesText(Store& store) {
+  std::string text;
+  for (int i = 0; i < store.PortCount(); ++i) {
+    const PortRecord& port = store.PortAt(i);
+    if (!text.empty()) text += " ";
+    text += port.Name + ":" + port.UserName;
+    for (std::size_t pin = 0; pin < 8; ++pin) {
+      if (!port.PinNames[pin].empty()) text += "." + std::to_string(pin) + "=" + port.PinNames[pin];
+    }
+  }
+  return text;
+}
+
 }  // namespace tamrix::testing

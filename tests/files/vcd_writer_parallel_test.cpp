@@ -3,9 +3,8 @@
 // and escapes, events of a port that is not listed, the maximal-time
 // marker, FF and others at time 0, equal times, marks at equal times, at
 // time 0, one microsecond before another time and out of order), written
-// both ways with and without remarks in chunks of every size by 1, 2 and
-// many workers, must give the same bytes and the same result when the
-// output fails.
+// both ways with and without remarks, and with one wire per pin, in chunks of every size by 1, 2
+// and many workers, must give the same bytes and the same result when the output fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +106,7 @@ TEST(VcdWriterParallel, WritesTheSameBytesAsTimeByTime) {
     VcdWriteOptions plain;
     plain.parallel = false;
     plain.remarks = n % 3 != 2;
+    plain.scalars = n % 7 == 3;
     const Written expected = WriteWith(store, plain, failAtLine);
     failures += expected.ok ? 0 : 1;
     VcdWriteOptions parallel = plain;
