@@ -136,7 +136,8 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!console->OpenWindow(error)) {
       out << NoAdapterText << "\n";
       err << "tamrix: no window: " << error << "\n";
-      return 0;
+      // A run that showed nothing must not look like a success to a script.
+      return ExitNoDisplay;
     }
     keyboard = console.get();
     display = console.get();

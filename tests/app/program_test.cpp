@@ -84,16 +84,18 @@ TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "tamrix 1.0.0\n");
 }
 
-TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapter) {
-  // No X display; and SDL's fallback that shows nothing, which it picks by
-  // itself when no display is there, is no display either.
+TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapterAndFails) {
+  // No display at all, with SDL choosing its driver; no X display; and
+  // SDL's fallback that shows nothing, which it picks by itself when no
+  // display is there, is no display either. A script must see the failure.
   const std::vector<std::string> environments[] = {
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen"},
   };
   for (const auto& env : environments) {
     const ProgramResult result = Run({"--screenshot", "s.png"}, env);
-    EXPECT_EQ(result.exitCode, 0) << env.back();
+    EXPECT_EQ(result.exitCode, 1) << env.back();
     EXPECT_EQ(result.out, "   Please use with color EGA or VGA.\n") << env.back();
     EXPECT_FALSE(result.err.empty()) << env.back();
     EXPECT_FALSE(fs::exists(Path("s.png"))) << env.back();
