@@ -117,6 +117,10 @@ class FileSystem {
   // The name is a DOS character device (PRN, LPT1..3, COM1..4, any case,
   // with or without an extension).
   virtual bool IsDevice(std::string_view name) = 0;
+  // Both names, resolved as an open resolves them, reach one and the same
+  // existing file (through case, links or "..", say). File systems that
+  // hold only lines (test doubles) know of no such file.
+  virtual bool SameFile(std::string_view /*a*/, std::string_view /*b*/) { return false; }
   // The status of the first parallel printer port: ready or not.
   virtual bool PrinterReady() = 0;
 };
