@@ -130,6 +130,12 @@ int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, 
   if (!request.maps.empty() && *in != Format::Vcd) return Usage(err, "--map needs a VCD input");
   if (!request.remarks && *out != Format::Vcd) return Usage(err, "--no-remarks needs a VCD output");
   if (request.scalars && *out != Format::Vcd) return Usage(err, "--vcd-scalars needs a VCD output");
+  // The output replaces its file once complete: onto the input it would
+  // put one run of the input in place of the whole of it.
+  if (files.SameFile(request.input, request.output)) {
+    return Usage(err, request.output + " is the input file " + request.input +
+                          " itself; nothing was written");
+  }
 
   GlobalState g;
   FillMessageTable(g.Messages);

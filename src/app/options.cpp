@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "platform/decimal_text.h"
+
 namespace tamrix {
 namespace {
 
@@ -72,17 +74,9 @@ std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
     }
     if (unit != 1) text.remove_suffix(1);
   }
-  if (text.empty()) return std::nullopt;
-  constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (Max - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  if (value > Max / unit) return std::nullopt;
-  return value * unit;
+  const std::optional<std::uint64_t> value = ParseDecimalBytes(text);
+  if (!value || *value > std::numeric_limits<std::uint64_t>::max() / unit) return std::nullopt;
+  return *value * unit;
 }
 
 std::string KeyScriptFromFileText(std::string_view text) {
@@ -236,13 +230,17 @@ std::string UsageText() {
       "  --keys TEXT          the key script\n"
       "  --keys-file PATH     the key script from a file (line breaks in the file are ignored)\n"
       "  --screenshot PATH    when the run ends, write the screen as a PNG\n"
-      "  --heap BYTES         size of the simulated heap (default 536870912); K, M, G suffixes "
-      "allowed\n"
+      "  --heap BYTES         size of the simulated heap (default: half of the memory the\n"
+      "                       process may use); K, M, G suffixes allowed\n"
       "  --device NAME=PATH   send the DOS device NAME (PRN, LPT1..LPT3, COM1..COM4) to PATH; "
       "repeatable\n"
       "  --help, --version\n"
       "Options may stand anywhere; \"--\" ends them. The file is loaded at start (confirm its\n"
       "name with Enter); /m or /M selects the monochrome colour scheme.\n"
+      "The heap takes 35 bytes an event; without --heap it is half of the machine's\n"
+      "physical memory or of the process's memory limit (ulimit -v, ulimit -d, the\n"
+      "control group's memory.max), whichever is smaller. The Memory field shows the\n"
+      "free heap less a reserve of 10000 bytes.\n"
       "\n"
       "Batch conversion (no window), kinds from the extensions .HSI, .HSO, .VCD (any case):\n"
       "  --convert IN OUT     convert HSI/HSO to VCD or VCD to HSI/HSO\n"
@@ -260,7 +258,7 @@ std::string UsageText() {
       "times are rounded down to microseconds; of several changes within one microsecond\n"
       "the last wins. Exit code 0: all read and written; 1: a line or value was refused,\n"
       "or the input or output failed (a failed output is never left half-written);\n"
-      "2: usage error.\n";
+      "2: usage error, also an output that is the input file itself.\n";
   return text;
 }
 

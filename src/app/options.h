@@ -16,11 +16,11 @@ namespace tamrix {
 
 struct Options {
   bool headless = false;
-  std::optional<std::string> keys;      // --keys TEXT
-  std::optional<std::string> keysFile;  // --keys-file PATH
-  std::string screenshot;               // empty: none
-  std::uint64_t heapBytes = DefaultHeapSize;
-  DeviceMap devices;  // --device overrides, DOS name (upper case) to path
+  std::optional<std::string> keys;         // --keys TEXT
+  std::optional<std::string> keysFile;     // --keys-file PATH
+  std::string screenshot;                  // empty: none
+  std::optional<std::uint64_t> heapBytes;  // --heap; none: a share of the machine's memory
+  DeviceMap devices;                       // --device overrides, DOS name (upper case) to path
   // Batch conversion: --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]
   // [--vcd-scalars]
   bool convert = false;

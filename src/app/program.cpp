@@ -17,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "platform/host_memory.h"
 #include "platform/host_small_file.h"
 #include "platform/key_script.h"
 #include "platform/png_image.h"
@@ -75,9 +76,14 @@ void RunSession(Context& ctx, const CommandLine& commandLine) {
     ctx.g.FileNamedOnCommandLine = true;
     ctx.g.FileName = commandLine.fileName.substr(0, FileNameLength);
     SplitFileName(ctx.g);
-    // Start-up shows neither code: the reader reports its own errors.
-    static_cast<void>(LoadFile(ctx));
+    // The reader reports its own errors. But a load that the heap cut
+    // short keeps what it read and says nothing of its own: without its
+    // code the data would look complete.
+    const MessageCode loaded = LoadFile(ctx);
     static_cast<void>(RefreshDiagram(ctx, true));
+    if (loaded == Msg::NoMemoryPort || loaded == Msg::NoMemoryData) {
+      ShowMessage(ctx, ctx.g.Messages[loaded]);
+    }
     ShowFileName(ctx, ctx.g.FileName);
   }
   ViewLoop(ctx);
@@ -97,10 +103,14 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << VersionText << "\n";
     return 0;
   }
+  // Without --heap the heap is a share of what the machine and the
+  // process's limits allow, so that a large file loads where it fits.
+  const std::uint64_t heapBytes =
+      options.heapBytes ? *options.heapBytes : HeapShare(ProcessMemoryLimits());
   if (options.convert) {
     ConvertRequest request{options.convertInput, options.convertOutput, options.run,
                            options.maps,         !options.noRemarks,    options.vcdScalars};
-    Heap heap(options.heapBytes);
+    Heap heap(heapBytes);
     DeviceMap devices = DefaultDevices();
     for (const auto& [name, path] : options.devices) devices[name] = path;
     std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
@@ -114,7 +124,7 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   const CommandLine commandLine = ParseProgramArguments(options.arguments);
 
   Surface screen;
-  Heap heap(options.heapBytes);
+  Heap heap(heapBytes);
   DeviceMap devices = DefaultDevices();
   for (const auto& [name, path] : options.devices) devices[name] = path;
   std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
@@ -136,7 +146,8 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!console->OpenWindow(error)) {
       out << NoAdapterText << "\n";
       err << "tamrix: no window: " << error << "\n";
-      return 0;
+      // A run that showed nothing must not look like a success to a script.
+      return ExitNoDisplay;
     }
     keyboard = console.get();
     display = console.get();

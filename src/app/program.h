@@ -8,10 +8,10 @@
 
 namespace tamrix {
 
-// Exit codes besides those of the program proper (0, and 1 when the font
-// cannot be registered).
+// Exit codes besides 0 and the 1 of a font that cannot be registered.
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitInternalError = 1;
+inline constexpr int ExitNoDisplay = 1;  // no window could be opened
 
 // Runs the program with the arguments after its name; the exit code.
 int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -63,9 +63,9 @@ struct Field {
 
 inline constexpr Field ClockField{264, 276, 276, 360, 283};
 inline constexpr Field PageField{496, 276, 275, 576, 283};
-// Blanked as wide as the Page field: the free-memory figure of this
-// platform has nine digits, one more than the field's original width.
-inline constexpr Field MemoryField{496, 288, 288, 576, 295};
+// Blanked to the right edge of the panel: the free-memory figure of a heap
+// that takes a share of the machine's memory has ten to thirteen digits.
+inline constexpr Field MemoryField{496, 288, 288, 632, 295};
 inline constexpr Field AbsField{40, 288, 287, 152, 295};
 inline constexpr Field RelField{40, 300, 299, 152, 307};
 inline constexpr Field PositionField{88, 312, 311, 112, 319};

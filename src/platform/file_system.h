@@ -119,6 +119,10 @@ class FileSystem {
   // in upper case), from a name of any case, with or without an extension
   // or the colon of the DOS spelling ("PRN:"); nothing for any other name.
   virtual std::optional<std::string> DeviceOf(std::string_view name) = 0;
+  // Both names, resolved as an open resolves them, reach one and the same
+  // existing file (through case, links or "..", say). File systems that
+  // hold only lines (test doubles) know of no such file.
+  virtual bool SameFile(std::string_view /*a*/, std::string_view /*b*/) { return false; }
   // The status of the first parallel printer port: ready or not.
   virtual bool PrinterReady() = 0;
 };

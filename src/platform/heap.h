@@ -7,6 +7,8 @@
 
 namespace tamrix {
 
+// The heap when the machine's memory cannot be told (HeapShare), and of a
+// Heap made without a size.
 inline constexpr std::uint64_t DefaultHeapSize = 536870912;
 
 class Heap {

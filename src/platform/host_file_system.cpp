@@ -216,6 +216,14 @@ class HostFileSystem final : public FileSystem {
     return host::DosDeviceName(name);
   }
 
+  bool SameFile(std::string_view a, std::string_view b) override {
+    struct stat first;
+    struct stat second;
+    return UsableName(a) && UsableName(b) && stat(HostPathOf(a).c_str(), &first) == 0 &&
+           stat(HostPathOf(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+  }
+
   bool PrinterReady() override {
     const auto prn = devices_.find("PRN");
     const auto lpt1 = devices_.find("LPT1");
@@ -234,6 +242,12 @@ class HostFileSystem final : public FileSystem {
     const auto found = devices_.find(*device);
     // A device without a target cannot be opened: an empty path fails.
     return found == devices_.end() ? std::string() : found->second;
+  }
+
+  // Where an open of the name goes: a device's target, else the file.
+  std::string HostPathOf(std::string_view name) const {
+    if (auto device = DeviceTarget(name)) return *device;
+    return host::ResolvePath(name);
   }
 
   DeviceMap devices_;

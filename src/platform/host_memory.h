@@ -3,10 +3,17 @@
 
 #include <cstdint>
 
+#include "platform/memory_limits.h"
+
 namespace tamrix {
 
 // The physical memory of the machine in bytes (0 when it cannot be told).
 std::uint64_t MachineMemoryBytes();
+
+// The machine's memory and the limits set on this process: its resource
+// limits and the memory limit of its control group (version 2, and the
+// memory hierarchy of version 1) and of every group above it.
+MemoryLimits ProcessMemoryLimits();
 
 // Sets the machine's allocator up for the program: the blocks of a large
 // file are taken by many reader threads at once, and each small growth of

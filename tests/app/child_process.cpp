@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-extern char** environ;
+#include "support/run_program.h"
 
 namespace tamrix::testing {
 
@@ -40,9 +40,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
                          const std::string& workDir) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const auto& e : extraEnv) env.push_back(e);
+  std::vector<std::string> env = ProcessEnvironment(extraEnv);
   std::vector<std::string> args = argv;
   std::vector<char*> argp;
   for (auto& a : args) argp.push_back(a.data());

@@ -21,7 +21,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts argv[0] (a path) in `workDir` ("": this one) with the environment
-  // plus `extraEnv`; standard output goes to a pipe that ReadLine reads,
+  // and `extraEnv` (see ProcessEnvironment); standard output goes to a pipe that ReadLine reads,
   // standard error to `errPath` ("": /dev/null). False when it could not
   // be started.
   bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},

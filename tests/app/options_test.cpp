@@ -25,7 +25,8 @@ TEST(OptionsTest, OptionsMayStandAnywhereAmongProgramArguments) {
   ASSERT_TRUE(options.keys.has_value());
   EXPECT_EQ(*options.keys, "{Enter}q");
   EXPECT_EQ(options.arguments, (Args{"RUN1.HSO", "/m", "extra"}));
-  EXPECT_EQ(options.heapBytes, DefaultHeapSize);
+  // Without --heap the program takes a share of the machine's memory.
+  EXPECT_FALSE(options.heapBytes.has_value());
 }
 
 TEST(OptionsTest, DoubleDashEndsTheOptions) {

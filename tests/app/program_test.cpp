@@ -1,15 +1,19 @@
 // The program as a process: options, start-up failures, screenshots and the
 // command line of the program proper.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host_memory.h"
 #include "platform/sdl_library.h"
 #include "program_screen.h"
 #include "support/run_program.h"
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
 
 namespace tamrix::testing {
@@ -84,16 +88,18 @@ TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "tamrix 1.0.0\n");
 }
 
-TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapter) {
-  // No X display; and SDL's fallback that shows nothing, which it picks by
-  // itself when no display is there, is no display either.
+TEST_F(ProgramTest, WithoutADisplayAsksForAColourAdapterAndFails) {
+  // No display at all, with SDL choosing its driver; no X display; and
+  // SDL's fallback that shows nothing, which it picks by itself when no
+  // display is there, is no display either. A script must see the failure.
   const std::vector<std::string> environments[] = {
+      {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen"},
   };
   for (const auto& env : environments) {
     const ProgramResult result = Run({"--screenshot", "s.png"}, env);
-    EXPECT_EQ(result.exitCode, 0) << env.back();
+    EXPECT_EQ(result.exitCode, 1) << env.back();
     EXPECT_EQ(result.out, "   Please use with color EGA or VGA.\n") << env.back();
     EXPECT_FALSE(result.err.empty()) << env.back();
     EXPECT_FALSE(fs::exists(Path("s.png"))) << env.back();
@@ -234,6 +240,71 @@ TEST_F(ProgramTest, QuitWithUnchangedDataEndsTheRun) {
   const PngPicture quit = Screen("q{Shot late.png}", {});
   EXPECT_EQ(quit.width, 640);
   EXPECT_FALSE(fs::exists(Path("late.png")));
+}
+
+// A file of two ports whose load runs out of a small heap: at the port
+// record of its first line, or at an event after the first port is in.
+constexpr std::string_view TwoPortFile =
+    "0\tP01\t00\r\n10\tP01\t01\r\n20\tP02\t05\r\n30\tP01\t00\r\n";
+
+TEST_F(ProgramTest, AStartUpLoadThatRunsOutOfTheHeapSaysSo) {
+  WriteFileBytes(Path("T.HSI"), std::string(TwoPortFile));
+  struct Case {
+    const char* heap;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"10000", "Not enough memory for additional port"},
+      {"10150", "Not enough memory for additional data"},
+  };
+  for (const Case& c : cases) {
+    const PngPicture startUp = Screen("{Enter}", {"--heap", c.heap, "T.HSI"});
+    EXPECT_EQ(MessageField(startUp.indices), MessageShowing(c.message)) << c.heap;
+    // The same load typed at the prompt says the same.
+    const PngPicture typed = Screen("l{CtrlY}T.HSI{Enter}", {"--heap", c.heap});
+    EXPECT_EQ(MessageField(typed.indices), MessageField(startUp.indices)) << c.heap;
+  }
+  // A load that fits says neither.
+  const PngPicture loaded = Screen("{Enter}", {"T.HSI"});
+  for (const Case& c : cases) {
+    EXPECT_NE(MessageField(loaded.indices), MessageShowing(c.message)) << c.message;
+  }
+}
+
+// Runs the program headless without keys under `ulimit -LIMIT`; the screen.
+PngPicture LimitedScreen(const std::string& dir, const std::string& limit,
+                         const std::string& options) {
+  const std::string command = "cd '" + dir + "' && sh -c \"ulimit " + limit + " && exec '" +
+                              std::string(TAMRIX_BINARY) + "' --headless --screenshot end.png " +
+                              options + "\"";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  return LoadScreenshot(dir + "/end.png");
+}
+
+TEST_F(ProgramTest, WithoutHeapTheHeapIsHalfOfTheProcessLimit) {
+  constexpr std::uint64_t Limit = std::uint64_t{2} << 30;
+  if (MachineMemoryBytes() <= Limit) GTEST_SKIP() << "the machine has no more than the limit";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's shadow memory takes more than the limit";
+#endif
+  const std::string kib = std::to_string(Limit / 1024);
+  // The Memory field shows the free heap less the reserve of 10000 bytes.
+  const std::string half = std::to_string(Limit / 2 - 10000);
+  struct Case {
+    std::string limit;
+    std::string options;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"-v " + kib, "", half},  // the address space
+      {"-d " + kib, "", half},  // the data segment
+      {"-v " + kib, "--heap 1M", "1038576"},
+  };
+  for (const Case& c : cases) {
+    const PngPicture screen = LimitedScreen(dir_, c.limit, c.options);
+    EXPECT_EQ(MemoryField(screen.indices), MemoryShowing(c.shown)) << c.limit << " " << c.options;
+  }
 }
 
 }  // namespace

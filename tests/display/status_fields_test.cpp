@@ -130,6 +130,19 @@ TEST_F(StatusFieldsTest, NineDigitMemoryFigureIsFullyErased) {
   EXPECT_TRUE(ShowsText(tc.screen, 496, 288, 576, "10000", tc.ctx.g.Colours.ValueColour, 0));
 }
 
+TEST(MemoryFieldTest, AFigureOfAMachineShareIsShownWholeAndFullyErased) {
+  // 1 TiB free: thirteen digits, up to x = 599, then a short one over it.
+  const std::uint64_t tebibyte = std::uint64_t{1} << 40;
+  TestRig tc("", {.heapSize = tebibyte + MemoryReserve});
+  DrawScreenFrame(tc.ctx);
+  UpdateMemoryField(tc.ctx);
+  const int colour = tc.ctx.g.Colours.ValueColour;
+  EXPECT_TRUE(ShowsText(tc.screen, 496, 288, 632, "1099511627776", colour, 0));
+  tc.heap.Allocate(tebibyte - 7);
+  UpdateMemoryField(tc.ctx);
+  EXPECT_TRUE(ShowsText(tc.screen, 496, 288, 632, "7", colour, 0));
+}
+
 TEST_F(StatusFieldsTest, ClearValueFieldsKeepsClockMemoryAndLabels) {
   tc.ctx.store.AddPort("00");
   tc.ctx.store.AddPort("01");

@@ -164,5 +164,38 @@ TEST_F(ConvertProgramTest, AFailedConversionLeavesTheOldOutput) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"DEMO.HSO", "bad.vcd", "err.txt", "out.vcd"}));
 }
 
+TEST_F(ConvertProgramTest, AConversionOntoItsOwnInputIsRefused) {
+  // DEMO.HSO holds two runs: a conversion onto itself would keep only one.
+  const std::string input = ReadFileBytes(Path("DEMO.HSO"));
+  dir_.MakeDir("sub");
+  fs::create_symlink("DEMO.HSO", Path("link.hso"));
+  fs::create_hard_link(Path("DEMO.HSO"), Path("sub/copy.hso"));
+  const std::vector<std::string> cases[] = {
+      {"DEMO.HSO", "demo.hso"},         // the name found without regard to case
+      {"DEMO.HSO", "link.hso"},         // a symbolic link to the input
+      {"link.hso", "DEMO.HSO"},         // the input through the link
+      {"DEMO.HSO", "sub/../DEMO.HSO"},  // a way round through a directory
+      {"DEMO.HSO", "SUB\\..\\Demo.Hso"},
+      {"DEMO.HSO", "sub/copy.hso"},                         // another name of the same file
+      {"DEMO.HSO", "PRN.HSO", "--device", "PRN=DEMO.HSO"},  // a device sent to the input
+  };
+  const std::vector<std::string> before = Names();
+  for (const auto& args : cases) {
+    const ProgramResult result = Convert(args);
+    EXPECT_EQ(result.exitCode, 2) << args[1] << "\n" << result.err;
+    EXPECT_EQ(result.err, "tamrix: " + args[1] + " is the input file " + args[0] +
+                              " itself; nothing was written\n");
+    EXPECT_EQ(ReadFileBytes(Path("DEMO.HSO")), input) << args[1];
+    EXPECT_EQ(Names(), before) << args[1];
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link.hso")));
+
+  // The same name in another directory is another file.
+  const ProgramResult other = Convert({"DEMO.HSO", "sub/DEMO.HSO"});
+  EXPECT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_EQ(ReadFileBytes(Path("DEMO.HSO")), input);
+  EXPECT_NE(ReadFileBytes(Path("sub/DEMO.HSO")), "");
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -66,9 +66,15 @@ PngPicture TakeScreen(const GoldenScreen& screen, const TempDir& dir) {
     dir.Write(example, ReadFileBytes(std::string(TAMRIX_SOURCE_DIR) + "/examples/" + example));
   }
   const std::string shot = dir / "screen.png";
-  std::vector<std::string> args = {"--headless", "--keys",
-                                   std::string(screen.keys) + "{Shot " + shot + "}", "--device",
-                                   "PRN=" + (dir / "printer.out")};
+  // A heap of a fixed size: by default it is a share of the machine's
+  // memory, and the Memory field would differ from machine to machine.
+  std::vector<std::string> args = {"--headless",
+                                   "--keys",
+                                   std::string(screen.keys) + "{Shot " + shot + "}",
+                                   "--device",
+                                   "PRN=" + (dir / "printer.out"),
+                                   "--heap",
+                                   "512M"};
   args.insert(args.end(), screen.arguments.begin(), screen.arguments.end());
   const ProgramResult run = RunTamrix(args, dir.path);
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -25,6 +25,19 @@ std::string Drain(int fd) {
 
 }  // namespace
 
+std::vector<std::string> ProcessEnvironment(const std::vector<std::string>& extra) {
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || nameOf(x) == nameOf(entry);
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir,
                         const std::vector<std::string>& extraEnv) {
 #ifndef TAMRIX_BINARY
@@ -38,9 +51,7 @@ ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string&
   unlink(outTemplate);
   unlink(errTemplate);
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const auto& e : extraEnv) env.push_back(e);
+  std::vector<std::string> env = ProcessEnvironment(extraEnv);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

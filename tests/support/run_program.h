@@ -12,9 +12,14 @@ struct ProgramResult {
   std::string err;
 };
 
+// This process's environment with the "NAME=value" entries of `extra`:
+// each replaces an entry of the same name, so that "DISPLAY=" empties a
+// DISPLAY the tests were started with.
+std::vector<std::string> ProcessEnvironment(const std::vector<std::string>& extra);
+
 // Runs the built program with the arguments, in workDir when it is not
 // empty, with standard input from /dev/null. extraEnv holds "NAME=value"
-// entries added to the environment.
+// entries set in its environment (see ProcessEnvironment).
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir = "",
                         const std::vector<std::string>& extraEnv = {});
 

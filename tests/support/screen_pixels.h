@@ -99,6 +99,10 @@ inline Pixels ClockShowing(std::string_view text) {
   return FieldShowing(264, 276, 360, 283, 264, 276, text, 12);
 }
 inline Pixels ClockField(const Pixels& s) { return Region(s, 264, 276, 360, 283); }
+inline Pixels MemoryShowing(std::string_view text) {
+  return FieldShowing(496, 288, 632, 295, 496, 288, text, 10);
+}
+inline Pixels MemoryField(const Pixels& s) { return Region(s, 496, 288, 632, 295); }
 inline Pixels MessageShowing(std::string_view text, int colour = 11) {
   return FieldShowing(72, 263, 632, 271, 80, 264, text, colour);
 }
