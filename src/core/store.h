@@ -269,6 +269,11 @@ class Store {
     // Whether the events from `from` - 1 (when there is one) to `to` are
     // in time order; walks the blocks straight.
     bool InTimeOrder(EventPos from, EventPos to);
+    // The value of the last event before `pos` of the port of the event at
+    // `pos`, or nothing when there is none. Walks back over the events, and
+    // over the blocks whose index or mask tells that the port is not in
+    // them; builds no index, so that threads may ask at once.
+    std::optional<std::uint8_t> PortValueBefore(EventPos pos);
 
    private:
     const Impl* impl_;

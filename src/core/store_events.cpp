@@ -61,6 +61,22 @@ bool Store::EventReader::InTimeOrder(EventPos from, EventPos to) {
   return true;
 }
 
+std::optional<std::uint8_t> Store::EventReader::PortValueBefore(EventPos pos) {
+  if (!impl_->ValidEvent(pos)) return std::nullopt;
+  const Impl::Place p = impl_->LocateFrom(block_, pos);
+  const std::uint16_t port = impl_->blocks[p.block].events[p.offset].port;
+  std::size_t end = p.offset;
+  for (std::size_t b = p.block + 1; b-- > 0;) {
+    const EventBlock& block = impl_->blocks[b];
+    if (b != p.block) end = block.events.size();
+    if ((block.indexed || block.masked) && (block.portMask & PortMaskBit(port)) == 0) continue;
+    for (std::size_t i = end; i-- > 0;) {
+      if (block.events[i].port == port) return block.events[i].value;
+    }
+  }
+  return std::nullopt;
+}
+
 std::uint8_t Store::EventValue(EventPos pos) const {
   return impl_->ValidEvent(pos) ? impl_->At(pos).value : 0;
 }

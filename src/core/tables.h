@@ -147,4 +147,8 @@ void FillMessageTable(MessageTable& table);
 inline constexpr char NoRemarkChar = '\x18';
 inline constexpr std::string_view NoRemarkMark = "\x18";
 
+// The remark of the event that M puts at the max time to mark the end of
+// the data.
+inline constexpr std::string_view EndOfDataRemark = "END OF DATA";
+
 }  // namespace tamrix

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/screen_geometry.h"
+#include "core/tables.h"
 #include "editor/edit_commands.h"
 #include "widgets/line_input.h"
 
@@ -19,8 +20,13 @@ MessageCode EditRemark(Context& ctx) {
 
   // The remark of a port's initial event stays as it is.
   if (!(slot == "INIT" && g.CursorTime == 0)) {
-    slot = LineInput(ctx, slot, "Edit REM for port " + port.Name, 16, Geometry::QuestionX,
+    // The no-remark mark is no text: the field starts without it, and an
+    // empty entry leaves a slot without remark as it was.
+    std::string text = slot;
+    std::erase(text, NoRemarkChar);
+    text = LineInput(ctx, text, "Edit REM for port " + port.Name, 16, Geometry::QuestionX,
                      Geometry::QuestionY);
+    if (!(text.empty() && slot == NoRemarkMark)) slot = text;
   }
   g.GridChanged = true;
   return Msg::Ok;

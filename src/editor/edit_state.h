@@ -21,6 +21,5 @@ struct EditState {
 };
 
 inline constexpr std::string_view UpdateQuestion = "Update data ?";
-inline constexpr std::string_view EndOfDataRemark = "END OF DATA";
 
 }  // namespace tamrix

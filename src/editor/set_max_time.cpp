@@ -3,6 +3,7 @@
 
 #include "core/conversions.h"
 #include "core/screen_geometry.h"
+#include "core/tables.h"
 #include "display/diagram.h"
 #include "editor/edit_commands.h"
 #include "widgets/line_input.h"

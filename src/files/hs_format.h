@@ -27,7 +27,6 @@ inline constexpr std::int32_t MaxFileTime = 99000000;
 
 inline constexpr std::string_view ResetRemark = "Program RESET";
 inline constexpr std::string_view SerialInputPrefix = "P3.0 0 ;serial input";
-inline constexpr std::string_view EndOfDataRemark = "END OF DATA";
 inline constexpr std::string_view InterruptKeyword = "INTERRUPT";
 inline constexpr std::string_view InterruptText = "Interrupt";
 

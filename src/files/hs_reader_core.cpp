@@ -176,10 +176,15 @@ MessageCode ReaderCore::HandleDataLine(std::string_view rest) {
 
   g_.DataSeen = true;
 
-  // 6. Serial input is read as a pin line of P3.0.
+  // 6. Serial input is read as a pin line of P3.0. Its text follows the
+  // remark after one blank, however many blanks or tabs stood before it.
   if (field == std::string_view("SI")) {
     siLine_.assign(SerialInputPrefix);
-    siLine_.append(rest.substr(n));
+    const std::string_view text = DropField(rest, n);
+    if (!text.empty()) {
+      siLine_ += ' ';
+      siLine_.append(text);
+    }
     rest = siLine_;
     n = 4;
     field = rest.substr(0, n);

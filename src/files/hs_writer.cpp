@@ -21,6 +21,7 @@
 #include "files/hs_format.h"
 #include "files/hs_writer_lines.h"
 #include "files/ordered_pipeline.h"
+#include "files/written_events.h"
 
 namespace tamrix {
 namespace {
@@ -51,6 +52,7 @@ bool WriteEventsByLines(Store& store, TextOutput& output, FileKind kind, const W
   PortSlotCache cache(slots);
   std::vector<std::uint8_t> last(slots.Count(), 0xFF);
   std::array<char, MaxWrittenLine> line;
+  Store::EventReader events(store);
 
   const std::int64_t eventCount = store.EventCount();
   const std::int64_t markCount = kind == FileKind::Hso ? store.MarkCount() : 0;
@@ -63,12 +65,13 @@ bool WriteEventsByLines(Store& store, TextOutput& output, FileKind kind, const W
       if (pacer && !pacer()) return false;
     }
     const bool writeEvent =
-        e < eventCount && (m >= markCount || store.EventTime(e) <= store.MarkTime(m));
+        e < eventCount && (m >= markCount || events.EventTime(e) <= store.MarkTime(m));
     if (writeEvent) {
-      const EventView event = store.Event(e++);
+      const EventPos at = e++;
+      const EventView event = events.Event(at);
       std::uint8_t mask = 0xFF;
       std::uint8_t& written = last[cache.SlotOf(event.Port, mask)];
-      if (!WrittenEvent(event, mask)) continue;
+      if (!WrittenEvent(events, at, event, mask)) continue;
       char* end = PutEventLine(line.data(), kind, event, written);
       if (!output.WriteLine(std::string_view(line.data(), end - line.data()))) return false;
       written = event.Value;
@@ -184,7 +187,7 @@ void ParallelWriter::Format(std::size_t chunk, TextPiece& piece) const {
       std::uint8_t mask = 0xFF;
       const std::size_t slot = cache.SlotOf(event.Port, mask);
       std::int16_t& last = piece.lastWritten[slot];
-      if (WrittenEvent(event, mask)) {
+      if (WrittenEvent(events, e, event, mask)) {
         if (last < 0) {
           piece.gaps.push_back({static_cast<std::size_t>(out - text), e, slot});
         } else {

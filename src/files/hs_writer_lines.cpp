@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/conversions.h"
+#include "files/written_events.h"
 
 namespace tamrix {
 namespace {
@@ -44,10 +45,11 @@ char* PutEventLine(char* out, FileKind kind, const EventView& event, std::uint8_
     *out++ = HexDigits[event.Value >> 4];
     *out++ = HexDigits[event.Value & 15];
   }
-  if (!event.Remark.empty() && event.Remark != NoRemarkMark) {
+  const std::string_view remark = event.Remark.substr(0, 32);
+  if (HasRemarkText(remark)) {
     *out++ = '\t';
     *out++ = ';';
-    out = Put(out, event.Remark.substr(0, 32));
+    out = PutRemarkText(out, remark);
   }
   return out;
 }

@@ -61,10 +61,4 @@ class PortSlotCache {
   std::uint8_t mask_ = 0xFF;
 };
 
-// INIT events (and values equal to them at time 0) and the maximal-time
-// marker are not part of the file.
-inline bool WrittenEvent(const EventView& event, std::uint8_t mask) {
-  return !((event.Time == 0 && event.Value == mask) || event.Remark == EndOfDataRemark);
-}
-
 }  // namespace tamrix

@@ -21,6 +21,7 @@
 #include "files/ordered_pipeline.h"
 #include "files/vcd_format.h"
 #include "files/vcd_names.h"
+#include "files/written_events.h"
 
 namespace tamrix {
 namespace {
@@ -88,8 +89,6 @@ struct MarkState {
   bool high = false;
   std::int64_t pulseEnd = NoTime;
 };
-
-bool HasRemark(std::string_view remark) { return !remark.empty() && remark != NoRemarkMark; }
 
 // The text being written, in a fixed buffer handed to the output whenever
 // it fills: millions of small pieces are appended.
@@ -184,9 +183,7 @@ class EventGatherer {
     for (; pos < end; ++pos) {
       const EventView event = events_.Event(pos);
       if (event.Time != time) break;
-      // The maximal-time marker is no data, and neither is a port's INIT
-      // event (or any FF at time 0: every port starts so).
-      if (event.Remark == EndOfDataRemark || (time == 0 && event.Value == 0xFF)) continue;
+      if (!WrittenEvent(events_, pos, event, 0xFF)) continue;
       const int index = PortIndexOf(event.Port);
       if (index < 0) continue;
       PortState& state = states_[static_cast<std::size_t>(index)];
@@ -280,7 +277,7 @@ class ChangeWriter : public EventGatherer {
   void StringChange(std::string_view text, const std::string& code) {
     sink_ += 's';
     scratch_.clear();
-    AppendVcdString(scratch_, text);
+    AppendVcdString(scratch_, RemarkText(text, remarkRoom_));
     sink_ += scratch_;
     sink_ += ' ';
     sink_ += code;
@@ -307,6 +304,7 @@ class ChangeWriter : public EventGatherer {
   Sink& sink_;
   std::string scratch_;
   std::int64_t lastTime_ = -1;  // the time written last
+  std::string remarkRoom_;
 };
 
 template <class Sink>
@@ -350,7 +348,7 @@ void ChangeWriter<Sink>::WritePortChanges(bool initial) {
     }
     if (options_.remarks && (state.touched || initial)) {
       // Every remark string starts at the empty text, not undefined.
-      if (state.touched && HasRemark(state.remark)) {
+      if (state.touched && HasRemarkText(state.remark)) {
         StringChange(state.remark, codes.remark);
         state.remarkShown = true;
       } else if (state.remarkShown || initial) {
@@ -574,7 +572,7 @@ void ParallelVcdWriter::Summarize(Chunk& chunk) const {
       PortState& state = states[p];
       state.touched = false;
       PortSummary& s = chunk.summary[p];
-      const bool shown = HasRemark(state.remark);
+      const bool shown = HasRemarkText(state.remark);
       if (!s.touched) {
         s.touched = true;
         s.first = state.value;

@@ -27,6 +27,14 @@ EventPos NaiveLastBefore(const Store& s, EventPos pos, std::string_view port) {
   return last;
 }
 
+// The reader's look back from an event to its port's event before.
+void CheckPortValueBefore(const Store& s, EventPos pos) {
+  const std::optional<std::uint8_t> expected =
+      pos >= 0 && pos < s.EventCount() ? NaiveValueBefore(s, pos, s.EventPort(pos)) : std::nullopt;
+  Store::EventReader reader(s);
+  ASSERT_EQ(reader.PortValueBefore(pos), expected) << pos;
+}
+
 EventPos NaiveSeekTime(const Store& s, std::int32_t time) {
   EventPos i = 0;
   while (i < s.EventCount() && s.EventTime(i) < time) ++i;
@@ -93,6 +101,7 @@ class StoreIndexTest : public ::testing::Test {
       const char* b = names[random() % 5];
       ASSERT_EQ(s.ValueBefore(pos, a), NaiveValueBefore(s, pos, a)) << pos << " " << a;
       ASSERT_EQ(s.LastPortEventBefore(pos, a), NaiveLastBefore(s, pos, a)) << pos << " " << a;
+      CheckPortValueBefore(s, pos);
       const bool forward = random() % 2 == 0;
       ASSERT_EQ(s.FindPortEvent(pos, forward, a, b), NaiveFind(s, pos, forward, a, b))
           << pos << " " << a << " " << b << " " << forward;
@@ -170,6 +179,10 @@ TEST(StoreIndexBulkTest, QueriesOnAFreshlyReadListAgreeWithAWalk) {
     }
     const EventPos pos = static_cast<EventPos>(random() % (s.EventCount() + 1));
     const std::string_view port = names[round % 5 == 0 ? round % 3 : 2];
+    // Before any query has indexed a block: the look back passes the
+    // blocks whose masks leave the port out, from the last 02 event on.
+    CheckPortValueBefore(s, pos);
+    CheckPortValueBefore(s, NaiveFind(s, s.EventCount() - 1, false, "02", ""));
     switch (round % 4) {
       case 0:
         ASSERT_EQ(s.LastPortEventBefore(pos, port), NaiveLastBefore(s, pos, port)) << pos;

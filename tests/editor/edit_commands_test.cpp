@@ -42,6 +42,22 @@ TEST(EditRemarkTest, TheRemarkOfTheSelectedPortIsShownAndEdited) {
   EXPECT_EQ(MessageField(rig.Screen()), MessageShowing("SEC", 13));
 }
 
+// The 1 of port 01 at 400 has no remark: its slot holds the no-remark
+// mark, which is no text to edit.
+TEST(EditRemarkTest, WhereTheSlotHoldsTheNoRemarkMarkTheFieldStartsEmpty) {
+  const std::string toPort01 = "{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}";
+  TwoPorts typed(toPort01 + "{Enter}hi{Enter}", 400);
+  ASSERT_EQ(typed.ctx.diagram.RemarkGrid[40][1], NoRemarkMark);
+  EXPECT_FALSE(typed.RunEdit());
+  EXPECT_EQ(typed.ctx.diagram.RemarkGrid[40][1], "hi");
+
+  // Nothing typed: the step stays without remark.
+  TwoPorts empty(toPort01 + "{Enter}{Enter}", 400);
+  EXPECT_FALSE(empty.RunEdit());
+  EXPECT_EQ(empty.ctx.diagram.RemarkGrid[40][1], NoRemarkMark);
+  EXPECT_TRUE(empty.g.GridChanged);
+}
+
 TEST(EditRemarkTest, TheInitRemarkAtTimeZeroIsNotEdited) {
   EditRig rig("{Enter}");
   rig.Port("00");

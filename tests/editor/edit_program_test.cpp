@@ -150,6 +150,19 @@ TEST(EditProgramTest, AnEditWithoutRealChangeLeavesTheDemoAsSaved) {
   EXPECT_EQ(save("Q0.HSI", "e{Right}{Down}q{Enter}", "Q1.HSI"), plain);
 }
 
+// At step 50 the 0F without remark takes effect: the prompt starts empty,
+// not with the no-remark mark, and the file gets the typed text alone.
+TEST(EditProgramTest, ARemarkTypedWhereThereWasNoneIsSavedAsTyped) {
+  const testing::TempDir work = WorkDir();
+  const std::string& dir = work.path;
+  const std::string file = Saved(dir, "e{Tab}{Tab}{Tab}{Tab}{Tab}{Enter}hi{Enter}q{Enter}");
+  EXPECT_EQ(file,
+            "0\tP00\t00\t;START\r\n1000\tP00\t0F\t;hi\r\n2500\tP01\tA5\t;SECOND\r\n"
+            "4000\tP00.7\t1\r\n;@P00\tINPUT\r\n");
+  // Leaving the prompt empty keeps the step without remark.
+  EXPECT_EQ(Saved(dir, "e{Tab}{Tab}{Tab}{Tab}{Tab}{Enter}{Enter}q{Enter}"), Saved(dir, ""));
+}
+
 TEST(EditProgramTest, AddDeleteAndMaxTime) {
   const testing::TempDir work = WorkDir();
   const std::string& dir = work.path;

@@ -104,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SerialInputAlone", I, {"100 SI"}, "0 03 FF INIT|100 03 FE serial input", {}},
         LineCase{
             "SerialInputWithText", I, {"100 SI 55"}, "0 03 FF INIT|100 03 FE serial input 55", {}},
+        // However many blanks and tabs stand between SI and its text, one
+        // blank is left; those within the text stay.
+        LineCase{"SerialInputAfterATab",
+                 I,
+                 {"100\tSI\t55"},
+                 "0 03 FF INIT|100 03 FE serial input 55",
+                 {}},
+        LineCase{"SerialInputAfterBlanksAndTabs",
+                 I,
+                 {"100 SI \t\t  a b"},
+                 "0 03 FF INIT|100 03 FE serial input A B",
+                 {}},
+        LineCase{"SerialInputTextCutTo16",
+                 I,
+                 {"100 SI\tACK NOW"},
+                 "0 03 FF INIT|100 03 FE serial input ACK",
+                 {}},
+        LineCase{
+            "SerialInputTabsOnly", I, {"100 SI\t\t"}, "0 03 FF INIT|100 03 FE serial input", {}},
         LineCase{"EarlierTime",
                  I,
                  {"200 P1 00", "100 P1 01"},
@@ -178,6 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
             "SeparatorsAreNotChecked", O, {"00x000y100z9 P1 00"}, "0 01 FF INIT|100 01 00 -", {}},
         LineCase{
             "SerialInputAlone", O, {"00,000 100.0 SI"}, "0 03 FF INIT|100 03 FE serial input", {}},
+        // The example line with tabs around SI, as a simulator writes it.
+        LineCase{"SerialInputBetweenTabs",
+                 O,
+                 {"00,001 200.0 \t SI \t 55"},
+                 "0 03 FF INIT|1200 03 FE serial input 55",
+                 {}},
+        LineCase{"SerialInputAfterATab",
+                 O,
+                 {"00,079 300.0\tSI\tACK"},
+                 "0 03 FF INIT|79300 03 FE serial input ACK",
+                 {}},
         LineCase{"ResetAfterInterruptOnlyUsesPort00",
                  O,
                  {"00,000 100.0 INTERRUPT", "00,000 200.0 RESET", "00,000 300.0 P1 00"},

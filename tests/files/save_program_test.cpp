@@ -89,5 +89,74 @@ TEST(SaveProgramTest, SavedFilesReadBackAndWriteTheSameBytes) {
   EXPECT_EQ(testing::ReadFileBytes(dir + "/THIRD.HSO"), second);
 }
 
+// Loads `file` (Enter at the proposed name), runs `keys` and saves as
+// `saveAs`; the saved bytes.
+std::string LoadKeysAndSave(const std::string& dir, const std::string& file,
+                            const std::string& keys, const std::string& saveAs) {
+  const testing::ProgramResult run = testing::RunTamrix(
+      {"--headless", "--keys", "{Enter}" + keys + "s{CtrlY}" + saveAs + "{Enter}q", file}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return testing::ReadFileBytes(dir + "/" + saveAs);
+}
+
+TEST(SaveProgramTest, SerialInputKeepsTheTextAfterATab) {
+  testing::TempDir dir;
+  dir.Write("SER.HSO",
+            "00,000 250.0\tP01\t3C\t;GO\r\n"
+            "00,001 200.0 \t SI \t 55\r\n"
+            "00,002 000.0\tP03.0\t1\r\n"
+            "00,003 000.0\tSI\tack\r\n");
+  EXPECT_EQ(LoadKeysAndSave(dir.path, "SER.HSO", "", "OUT.HSO"),
+            "00,000 250.0\tP01\t3C\t;GO\r\n"
+            "00,001 200.0\tP03.0\t0\t;serial input 55\r\n"
+            "00,002 000.0\tP03.0\t1\r\n"
+            "00,003 000.0\tP03.0\t0\t;serial input ACK\r\n"
+            ";@P03.0\tRxD\r\n;@P03.1\tTxD\r\n;@P03.2\tINT0\r\n;@P03.3\tINT1\r\n"
+            ";@P03.4\tT0\r\n;@P03.5\tT1\r\n;@P03.6\tWR\\\r\n;@P03.7\tRD\\\r\n");
+
+  // The demo's serial inputs (SI, a tab, ACK) in both of its runs: the
+  // second run through "Continue".
+  const testing::TempDir demo = CopyOfDemo();
+  ASSERT_EQ(LoadAndSave(demo.path, "run1.hso", "").exitCode, 0);
+  ASSERT_EQ(
+      testing::RunTamrix({"--headless", "--keys", "{Enter}l{Enter}s{CtrlY}run2.hso{Enter}q", Demo},
+                         demo.path)
+          .exitCode,
+      0);
+  EXPECT_NE(testing::ReadFileBytes(demo.path + "/RUN1.HSO")
+                .find("00,079 300.0\tP03.0\t0\t;serial input ACK\r\n"),
+            std::string::npos);
+  EXPECT_NE(testing::ReadFileBytes(demo.path + "/RUN2.HSO")
+                .find("00,159 300.0\tP03.0\t0\t;serial input ACK\r\n"),
+            std::string::npos);
+}
+
+// A file may carry END OF DATA on a real change; an edit at the max-time
+// step takes the remark of the marker M made there. Both are data, in a
+// save and in a conversion; the marker itself, which keeps the value, is
+// not.
+TEST(SaveProgramTest, EndOfDataOnAChangeIsWrittenTheMarkerIsNot) {
+  testing::TempDir dir;
+  const std::string data = "10 P1 00\r\n20 P1 55 ;end of data\r\n30 P1 0F\r\n";
+  const std::string kept = "10\tP01\t00\r\n20\tP01\t55\t;END OF DATA\r\n30\tP01\t0F\r\n";
+  dir.Write("EOD.HSI", data);
+
+  // The page is 250 us at 1 us; M at 200, then nothing else.
+  EXPECT_EQ(LoadKeysAndSave(dir.path, "EOD.HSI", "em200{Enter}q", "MARKED.HSI"), kept);
+  // Bit 0 cleared at the max-time step: from the marker's step on.
+  std::string tabs;
+  for (int i = 0; i < 20; ++i) tabs += "{Tab}";
+  EXPECT_EQ(
+      LoadKeysAndSave(dir.path, "EOD.HSI", "em200{Enter}" + tabs + "{Down}q{Enter}", "EDITED.HSI"),
+      kept + "200\tP01.0\t0\t;END OF DATA\r\n");
+
+  // Through VCD and back: the same as the save.
+  ASSERT_EQ(testing::RunTamrix({"--convert", "EOD.HSI", "eod.vcd"}, dir.path).exitCode, 0);
+  const std::string vcd = dir.Read("eod.vcd");
+  EXPECT_NE(vcd.find("#20\nb01010101 "), std::string::npos) << vcd;
+  ASSERT_EQ(testing::RunTamrix({"--convert", "eod.vcd", "back.hsi"}, dir.path).exitCode, 0);
+  EXPECT_EQ(dir.Read("back.hsi"), kept);
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -34,7 +34,9 @@ class VcdStoreMaker : Dice {
         if (Chance(15)) store.PortAt(p).PinNames[b] = pinNames[Pick(4)];
       }
     }
-    const char* remarks[] = {"KEY SCAN", "a\\b", "tab\there", "\xE4"};
+    const char* remarks[] = {"KEY SCAN", "a\\b", "tab\there", "\xE4",
+                             "K\x18"
+                             "EY"};
     std::int32_t time = 0;
     std::int32_t markTime = 0;
     for (int i = 0; i < events; ++i) {
@@ -47,8 +49,10 @@ class VcdStoreMaker : Dice {
       if (Chance(10)) value = LastPortValue(store, port);
       if (Chance(4)) value = 0xFF;
       std::string remark(NoRemarkMark);
-      if (Chance(15)) remark = remarks[Pick(4)];
+      if (Chance(15)) remark = remarks[Pick(5)];
       if (Chance(2)) remark = std::string(EndOfDataRemark);
+      // Half of them the max-time marker, which keeps the port's value.
+      if (remark == EndOfDataRemark && Chance(50)) value = LastPortValue(store, port);
       if (Chance(3)) remark.clear();
       const std::int32_t at = outOfOrder && Chance(3) ? std::max(0, time - Pick(100)) : time;
       store.NewEvent(port, at, value, remark, false, 0, store.EventCount() - 1, NoEvent);

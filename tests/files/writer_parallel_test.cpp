@@ -41,7 +41,10 @@ class StoreMaker : Dice {
       if (roll >= 30 && roll < 33) value = 0xFF;
       std::string remark(1, '\x18');
       if (Chance(10)) remark = "KEY SCAN";
+      if (Chance(2)) remark = "\x18KEY";  // the no-remark character is never written
       if (Chance(2)) remark = std::string(EndOfDataRemark);
+      // Half of them the max-time marker, which keeps the port's value.
+      if (remark == EndOfDataRemark && Chance(50)) value = LastPortValue(store, port);
       if (Chance(2)) remark.clear();
       // Events at time 0 are written unless FF; out of order only now and then.
       const std::int32_t at = outOfOrder && Chance(2) ? 0 : time;

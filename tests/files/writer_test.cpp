@@ -99,7 +99,9 @@ TEST(Writer, InitEventsAndTheEndOfDataMarkAreNotWritten) {
   Store& store = k.ctx.store;
   store.AddPort("03");
   store.AddPort("01");
-  ASSERT_EQ(store.InsertEvent("01", 500, 0x00, "END OF DATA"), Msg::Ok);
+  // The marker carries the port's value on (an END OF DATA event that
+  // changes it is data: written_events_test.cpp).
+  ASSERT_EQ(store.InsertEvent("01", 500, 0xFF, "END OF DATA"), Msg::Ok);
   EXPECT_EQ(Write(k, FileKind::Hsi),
             ";@P03.0\tRxD\r\n;@P03.1\tTxD\r\n;@P03.2\tINT0\r\n;@P03.3\tINT1\r\n"
             ";@P03.4\tT0\r\n;@P03.5\tT1\r\n;@P03.6\tWR\\\r\n;@P03.7\tRD\\\r\n");

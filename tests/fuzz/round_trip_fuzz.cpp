@@ -46,8 +46,9 @@ std::string ReadBack(const std::string& text, std::size_t length, bool leadingBl
   return part.substr(0, length);
 }
 
-std::string RemarkReadBack(const std::string& remark) {
-  if (remark.empty() || remark == NoRemarkMark) return std::string(NoRemarkMark);
+std::string RemarkReadBack(std::string remark) {
+  std::erase(remark, NoRemarkChar);  // no text: never written
+  if (remark.empty()) return std::string(NoRemarkMark);
   std::string back = ReadBack(remark, RemarkLength, false);
   return back.empty() ? std::string(NoRemarkMark) : back;
 }
@@ -87,10 +88,6 @@ void CheckRoundTrip(std::string_view bytes, FileKind readKind, FileKind writeKin
   Store store(heap, g.OutOfMemory);
   if (ReadOnce(bytes, readKind, store, g).result != Msg::Ok) return;
   const StoreCopy first = CopyStore(store);
-  // The maximal-time marker is not part of a file by design.
-  for (const EventCopy& e : first.events) {
-    if (e.remark == EndOfDataRemark) return;
-  }
 
   StringOutput output;
   FUZZ_CHECK(WriteHsFile(store, output, writeKind));
@@ -107,12 +104,18 @@ void CheckRoundTrip(std::string_view bytes, FileKind readKind, FileKind writeKin
 
   // The events other than the INIT events, in list order, as the file
   // carries them: a value equal to the INIT value at time 0 is not written,
-  // and an event that repeats its port's value (which the compaction keeps
-  // after dropping a change at the same time) is dropped by the second read.
+  // nor is the max-time marker (END OF DATA on the value of its port's
+  // event before), and an event that repeats its port's value (which the
+  // compaction keeps after dropping a change at the same time) is dropped
+  // by the second read.
   std::vector<EventCopy> expected;
   std::map<std::string, std::uint8_t> running;
+  std::map<std::string, std::uint8_t> before;  // the port's value at its event before
   for (const EventCopy& e : first.events) {
-    if (IsInit(e) || (e.time == 0 && e.value == 255)) continue;
+    const auto previous = before.try_emplace(e.port, 255).first;
+    const bool marker = e.remark == EndOfDataRemark && previous->second == e.value;
+    previous->second = e.value;
+    if (marker || IsInit(e) || (e.time == 0 && e.value == 255)) continue;
     const auto value = running.try_emplace(e.port, 255).first;
     if (value->second == e.value) continue;
     value->second = e.value;
