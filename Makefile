@@ -20,7 +20,7 @@ PREFIX     ?= /usr/local
 
 PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux \
-            xvfb xdotool xauth clang-format man-db desktop-file-utils \
+            xvfb xdotool xauth clang-format man-db desktop-file-utils python3 \
             sigrok-cli gtkwave
 
 # libFuzzer comes with clang's runtime libraries.

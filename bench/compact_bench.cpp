@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../tools/gen_hs/hs_generator.h"
-#include "core/store.h"
+#include "core/store/store.h"
 #include "platform/heap.h"
 #include "platform/processor_cores.h"
 

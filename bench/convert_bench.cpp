@@ -12,10 +12,10 @@
 
 #include "../tools/gen_hs/bench_files.h"
 #include "../tools/gen_hs/vcd_generator.h"
-#include "app/convert.h"
+#include "app/convert/convert.h"
 #include "files/load_listener.h"
-#include "files/vcd_reader.h"
-#include "files/vcd_writer.h"
+#include "files/vcd/vcd_reader.h"
+#include "files/vcd/vcd_writer.h"
 #include "platform/host_file_writers.h"
 
 namespace tamrix::bench {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "core/store.h"
+#include "core/store/store.h"
 #include "platform/heap.h"
 
 namespace {

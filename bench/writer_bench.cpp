@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "../tools/gen_hs/bench_files.h"
-#include "files/hs_writer.h"
+#include "files/hs/hs_writer.h"
 #include "files/load_listener.h"
 #include "platform/host_file_writers.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/vcd_mapping.h"
+#include "files/vcd/vcd_mapping.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
 

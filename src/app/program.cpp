@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/convert.h"
+#include "app/convert/convert.h"
 #include "app/font_check.h"
 #include "app/options.h"
 #include "core/context.h"

@@ -7,7 +7,7 @@
 #include "core/diagram_tables.h"
 #include "core/global_state.h"
 #include "core/menu_items.h"
-#include "core/store.h"
+#include "core/store/store.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"

@@ -7,7 +7,7 @@
 #include "core/screen_geometry.h"
 #include "core/startup.h"
 #include "display/screen_frame.h"
-#include "files/hs_format.h"
+#include "files/hs/hs_format.h"
 #include "files/load_listener.h"
 #include "files/load_save.h"
 #include "widgets/line_input.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "files/hs_reader.h"
+#include "files/hs/hs_reader.h"
 
 namespace tamrix {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_rig.h"
+#include "support/context_rig.h"
 
 namespace tamrix {
 namespace {
@@ -68,7 +68,7 @@ TEST(SplitFileName, DirectoryAndName) {
 }
 
 TEST(MessageTable, TextsByCode) {
-  testing::TestRig tc;
+  testing::ContextRig tc;
   InitGlobals(tc.ctx, CommandLine{});
   const MessageTable& m = tc.ctx.g.Messages;
   EXPECT_EQ(m[5], "Error 5");

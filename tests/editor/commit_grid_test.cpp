@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store_test_helpers.h"
+#include "core/store/store_test_helpers.h"
 #include "support/test_rig.h"
 
 namespace tamrix {

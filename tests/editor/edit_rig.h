@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/screen_geometry.h"
-#include "core/store_test_helpers.h"
+#include "core/store/store_test_helpers.h"
 #include "editor/edit_loop.h"
 #include "support/test_rig.h"
 

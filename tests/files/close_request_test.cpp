@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "files/hs_writer.h"
+#include "files/hs/hs_writer.h"
 #include "files/load_listener.h"
 #include "files/load_save.h"
-#include "files_test_support.h"
 #include "platform/host_text_reader.h"
+#include "support/files_test_support.h"
 #include "support/temp_dir.h"
 #include "support/test_rig.h"
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "files/hs_format.h"
-#include "files/hs_reader_fast.h"
+#include "files/hs/hs_format.h"
+#include "files/hs/line_maker.h"
+#include "files/hs/raw_line_shapes.h"
 #include "files/load_listener.h"
-#include "files_test_support.h"
-#include "line_maker.h"
+#include "support/files_test_support.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 namespace {

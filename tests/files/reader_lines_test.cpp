@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "files/load_listener.h"
-#include "files_test_support.h"
+#include "support/files_test_support.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 namespace {

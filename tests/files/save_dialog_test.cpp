@@ -7,7 +7,8 @@
 
 #include "files/load_listener.h"
 #include "files/load_save.h"
-#include "files_test_support.h"
+#include "support/files_test_support.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 namespace {

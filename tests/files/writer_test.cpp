@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "../../tools/gen_hs/hs_generator.h"
-#include "files/hs_writer.h"
+#include "files/hs/hs_writer.h"
 #include "files/load_listener.h"
-#include "files_test_support.h"
+#include "support/files_test_support.h"
+#include "support/test_rig.h"
 
 namespace tamrix::testing {
 namespace {

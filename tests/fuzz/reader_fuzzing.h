@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/global_state.h"
-#include "core/store.h"
+#include "core/store/store.h"
 #include "core/tables.h"
-#include "files/hs_format.h"
-#include "files/hs_reader.h"
+#include "files/hs/hs_format.h"
+#include "files/hs/hs_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/heap.h"
 #include "platform/host_text_reader.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/conversions.h"
-#include "files/hs_writer.h"
+#include "files/hs/hs_writer.h"
 #include "fuzz/reader_fuzzing.h"
 
 namespace tamrix::fuzz {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/global_state.h"
-#include "core/store.h"
+#include "core/store/store.h"
 #include "core/tables.h"
-#include "files/vcd_reader.h"
-#include "files/vcd_writer.h"
+#include "files/vcd/vcd_reader.h"
+#include "files/vcd/vcd_writer.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
 
