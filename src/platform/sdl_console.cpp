@@ -262,12 +262,37 @@ void SdlConsole::QueueExtended(int code) {
   bytes_.push_back(code);
 }
 
+void SdlConsole::QueueMouse(const MouseAction& action) {
+  bytes_.push_back(KeyMouse);
+  mice_.push_back(action);
+}
+
+int SdlConsole::TakeByte() {
+  const int byte = bytes_.front();
+  bytes_.pop_front();
+  if (byte == KeyMouse) {
+    lastMouse_ = mice_.front();
+    mice_.pop_front();
+  }
+  return byte;
+}
+
 void SdlConsole::QueueText(const char* utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   while (*p != 0) {
     const int byte = Cp437FromUnicode(NextCodePoint(p));
     if (byte >= 0) bytes_.push_back(byte);
   }
+}
+
+void SdlConsole::QueueWheel(const SDL_Event& event) {
+  int notches = event.wheel.y;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  MouseAction notch;
+  notch.kind = MouseAction::Kind::Wheel;
+  notch.up = notches > 0;
+  notch.ctrl = (sdl_->GetModState() & KMOD_CTRL) != 0;
+  for (int n = 0; n < (notches < 0 ? -notches : notches); ++n) QueueMouse(notch);
 }
 
 void SdlConsole::QueueKeyDown(const SDL_Event& event) {
@@ -328,6 +353,18 @@ void SdlConsole::HandleEvent(const SDL_Event& event, bool discardKeys) {
     case SDL_TEXTINPUT:
       if (!discardKeys) QueueText(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      // The renderer's logical size turns window pixels into screen pixels.
+      if (!discardKeys && event.button.button == SDL_BUTTON_LEFT) {
+        MouseAction click;
+        click.x = event.button.x;
+        click.y = event.button.y;
+        QueueMouse(click);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (!discardKeys) QueueWheel(event);
+      break;
     default:
       break;
   }
@@ -352,11 +389,7 @@ int SdlConsole::WaitForByte() {
   for (;;) {
     // Without SDL no key can ever come.
     if (TakeCloseRequest() || sdl_ == nullptr) return KeyCloseRequest;
-    if (!bytes_.empty()) {
-      const int byte = bytes_.front();
-      bytes_.pop_front();
-      return byte;
-    }
+    if (!bytes_.empty()) return TakeByte();
     SDL_Event event;
     if (sdl_->WaitEventTimeout(&event, WaitSlice) != 0) {
       HandleEvent(event, false);
@@ -385,17 +418,14 @@ void SdlConsole::SignalWaiting() {
 int SdlConsole::ReadKey() {
   PumpEvents(true);
   bytes_.clear();
+  mice_.clear();
   Present(surface_);
   SignalWaiting();
   return WaitForByte();
 }
 
 int SdlConsole::ReadNext() {
-  if (!bytes_.empty()) {
-    const int byte = bytes_.front();
-    bytes_.pop_front();
-    return byte;
-  }
+  if (!bytes_.empty()) return TakeByte();
   Present(surface_);
   SignalWaiting();
   return WaitForByte();
@@ -405,9 +435,7 @@ int SdlConsole::PollKey() {
   PumpEvents(false);
   if (closeRequested_ || CloseSignalPending()) return KeyCloseRequest;
   if (bytes_.empty()) return KeyNone;
-  const int byte = bytes_.front();
-  bytes_.pop_front();
-  return byte;
+  return TakeByte();
 }
 
 }  // namespace tamrix

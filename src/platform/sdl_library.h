@@ -22,6 +22,7 @@ namespace tamrix {
   X(DestroyWindow) \
   X(GetCurrentVideoDriver) \
   X(GetError) \
+  X(GetModState) \
   X(GetTicks64) \
   X(Init) \
   X(LockTexture) \
