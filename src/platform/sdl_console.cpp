@@ -183,10 +183,14 @@ bool SdlConsole::StartGraphics(std::string& error) {
     error = sdl_->GetError();
     return false;
   }
-  if (sdl_->RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
+  // Whole multiples of the screen only, centred on black borders, and
+  // never smaller than the screen itself.
+  if (sdl_->RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0 ||
+      sdl_->RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
     error = sdl_->GetError();
     return false;
   }
+  sdl_->SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  ScreenWidth, ScreenHeight);
   if (texture_ == nullptr) {
@@ -295,6 +299,12 @@ void SdlConsole::QueueWheel(const SDL_Event& event) {
   for (int n = 0; n < (notches < 0 ? -notches : notches); ++n) QueueMouse(notch);
 }
 
+void SdlConsole::ToggleFullScreen() {
+  const bool full = (sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Present(surface_);
+}
+
 void SdlConsole::QueueKeyDown(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -304,6 +314,11 @@ void SdlConsole::QueueKeyDown(const SDL_Event& event) {
   if ((key.mod & KMOD_NUM) == 0) {
     const SDL_Keycode navigation = KeypadNavigation(key.scancode);
     if (navigation != SDLK_UNKNOWN) sym = navigation;
+  }
+  // F11 and Alt+Enter belong to the window, not to the program.
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    ToggleFullScreen();
+    return;
   }
   switch (sym) {
     case SDLK_BACKSPACE:

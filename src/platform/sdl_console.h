@@ -56,6 +56,7 @@ class SdlConsole : public Keyboard, public Display {
   void QueueKeyDown(const SDL_Event& event);
   void QueueText(const char* utf8);
   void QueueExtended(int code);
+  void ToggleFullScreen();
   void QueueWheel(const SDL_Event& event);
   void QueueMouse(const MouseAction& action);
   // The byte taken from the queue; a mouse action's own part is taken with

@@ -23,6 +23,7 @@ namespace tamrix {
   X(GetCurrentVideoDriver) \
   X(GetError) \
   X(GetModState) \
+  X(GetWindowFlags) \
   X(GetTicks64) \
   X(Init) \
   X(LockTexture) \
@@ -31,9 +32,12 @@ namespace tamrix {
   X(RenderClear) \
   X(RenderCopy) \
   X(RenderPresent) \
+  X(RenderSetIntegerScale) \
   X(RenderSetLogicalSize) \
   X(SetHint) \
   X(SetRenderDrawColor) \
+  X(SetWindowFullscreen) \
+  X(SetWindowMinimumSize) \
   X(SetWindowTitle) \
   X(ShowWindow) \
   X(StartTextInput) \
