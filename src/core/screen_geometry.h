@@ -42,6 +42,27 @@ constexpr int RowBaseline(int j) { return RowOrigin + RowPitch * j; }
 constexpr int LowLevelY(int row) { return RowBaseline(row + 1) - 3; }
 constexpr int StepX(int step) { return TraceLeft + StepWidth * step; }
 
+// What lies under a pixel: the step whose two columns hold x on the rows of
+// the diagram (cursor line's height), the trace row whose band (below the
+// baseline of the row above, down to its own) holds y, and the menu-bar
+// character cell (1..) under the pixel; -1 for none.
+constexpr int StepAt(int x, int y) {
+  if (y < CursorTop || y > CursorBottom || x < TraceLeft || x >= TraceRight) return -1;
+  return (x - TraceLeft) / StepWidth;
+}
+constexpr int TraceRowAt(int x, int y) {
+  if (x < DiagramLeft || x > DiagramRight || y <= RowBaseline(0) || y > RowBaseline(RowCount)) {
+    return -1;
+  }
+  return (y - RowBaseline(0) - 1) / RowPitch;
+}
+inline constexpr int MenuBarTop = ScreenTop + 1;
+inline constexpr int MenuBarBottom = DiagramTop - 1;
+constexpr int MenuCellAt(int x, int y) {
+  if (y < MenuBarTop || y > MenuBarBottom || x < CharWidth || x > ScreenRight) return -1;
+  return x / CharWidth;
+}
+
 // The status panel below the diagram, with the message line at its top.
 inline constexpr int PanelTop = DiagramBottom + 1;
 inline constexpr int MessageX = ScreenLeft + 80;

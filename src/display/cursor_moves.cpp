@@ -46,6 +46,16 @@ void ToDataChangeEvent(Context& ctx, bool forward) {
 
 }  // namespace
 
+void MoveCursorToStep(Context& ctx, int step) {
+  GlobalState& g = ctx.g;
+  if (ctx.store.CurrentEvent() == NoEvent) return;
+  const std::int64_t pageStart = static_cast<std::int64_t>(g.PageNumber) * PageWidth(g);
+  std::int64_t time = pageStart + static_cast<std::int64_t>(step) * g.Clock();
+  // The page stays: a max time before the page start keeps the cursor there.
+  if (time > g.MaxTime) time = std::max<std::int64_t>(g.MaxTime, pageStart);
+  g.CursorTime = static_cast<std::int32_t>(time);
+}
+
 void MoveCursor(Context& ctx, bool forward, CursorMove move) {
   GlobalState& g = ctx.g;
   if (ctx.store.CurrentEvent() == NoEvent) return;

@@ -25,6 +25,9 @@ inline constexpr CursorMove ToPageMargin{CursorMove::Kind::PageMargin, 0};
 
 void MoveCursor(Context& ctx, bool forward, CursorMove move);
 void ClockStep(Context& ctx, bool up);
+// To step 0..249 of the page on display (a click on the diagram), but not
+// past MaxTime, as End stops there; nothing without events.
+void MoveCursorToStep(Context& ctx, int step);
 void PageStep(Context& ctx, bool forward);
 
 }  // namespace tamrix

@@ -18,6 +18,11 @@ MessageCode EditRemark(Context& ctx);
 // into the store on "Yes": 0, or 136 when the commit did not fit in memory
 // (then nothing has changed and OutOfMemory is set).
 MessageCode UpdateData(Context& ctx, EditState& state);
+// Selects bit row 0..15 and draws the old and the new row in their colours.
+void SelectEditRow(Context& ctx, int row);
+// A click on the diagram: the row (when one of a port on display) and the
+// step (when not -1) under the pointer; the code of the refresh.
+MessageCode EditClick(Context& ctx, int step, int row);
 // A, D and M.
 MessageCode AddPorts(Context& ctx, EditState& state);
 MessageCode DeletePorts(Context& ctx, EditState& state);

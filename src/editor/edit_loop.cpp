@@ -9,6 +9,7 @@
 #include "display/cursor_moves.h"
 #include "display/diagram.h"
 #include "display/help_screen.h"
+#include "display/mouse_targets.h"
 #include "display/screen_frame.h"
 #include "editor/edit_commands.h"
 #include "platform/keyboard.h"
@@ -78,16 +79,7 @@ int RowStep(Context& ctx, bool next) {
 
 void StepRow(Context& ctx, bool next) {
   const int step = RowStep(ctx, next);
-  if (step != 0) {
-    const int old = ctx.g.EditRow;
-    DrawCursorLine(ctx, true, false);
-    ctx.g.EditRow = static_cast<std::uint8_t>(old + step);
-    DrawTrace(ctx, old);
-    DrawCursorLine(ctx, false, true);
-    DrawCursorLine(ctx, true, false);
-    DrawTrace(ctx, ctx.g.EditRow);
-    DrawCursorLine(ctx, false, true);
-  }
+  if (step != 0) SelectEditRow(ctx, ctx.g.EditRow + step);
   ShowCursorRemark(ctx);
 }
 
@@ -306,7 +298,10 @@ MessageCode EditLoop(Context& ctx) {
   for (;;) {
     state.Continual = g.CursorStep == StepsPerPage - 1 || !state.Local;
     DrawChangeMode(ctx, state);
-    const Key key = ReadWholeKey(ctx.keyboard);
+    Key key = ReadWholeKey(ctx.keyboard, true);
+    const MouseTarget mouse = key.mouse ? MouseTargetOf(*key.mouse, true) : MouseTarget{};
+    if (key.mouse && mouse.kind == MouseTarget::Kind::None) continue;
+    if (mouse.kind == MouseTarget::Kind::Key) key = mouse.key;
     code = Msg::Ok;
     ClearMessageLine(ctx);
     g.RemarkShown = false;
@@ -316,7 +311,8 @@ MessageCode EditLoop(Context& ctx) {
         key.close ||
         (!key.extended && (UpperCase(static_cast<char>(key.code)) == 'Q' || key.code == KeyEsc));
     if (!leave) {
-      code = Dispatch(ctx, state, key);
+      code = mouse.kind == MouseTarget::Kind::Diagram ? EditClick(ctx, mouse.step, mouse.row)
+                                                      : Dispatch(ctx, state, key);
       // A close request that a dialog took as Esc ends only that dialog.
       g.CloseRequested = false;
     }

@@ -16,6 +16,18 @@ void ScriptKeyboard::RunShots() {
   }
 }
 
+int ScriptKeyboard::Deliver(const ScriptItem& item) {
+  if (item.kind == ScriptItem::Kind::Mouse) {
+    mouse_ = item.mouse;
+    return KeyMouse;
+  }
+  if (item.extended) {
+    pendingExtended_ = item.code;
+    return 0;
+  }
+  return item.code;
+}
+
 int ScriptKeyboard::ReadKey() {
   // The second byte of an extended key nobody read is type-ahead too.
   pendingExtended_ = -1;
@@ -32,12 +44,7 @@ int ScriptKeyboard::ReadKey() {
     if (!script_.items[next_].ahead) break;
     ++next_;
   }
-  const ScriptItem& item = script_.items[next_++];
-  if (item.extended) {
-    pendingExtended_ = item.code;
-    return 0;
-  }
-  return item.code;
+  return Deliver(script_.items[next_++]);
 }
 
 int ScriptKeyboard::ReadNext() {
@@ -53,12 +60,7 @@ int ScriptKeyboard::ReadNext() {
   }
   RunShots();
   if (next_ >= script_.items.size()) throw ScriptExhausted();
-  const ScriptItem& item = script_.items[next_++];
-  if (item.extended) {
-    pendingExtended_ = item.code;
-    return 0;
-  }
-  return item.code;
+  return Deliver(script_.items[next_++]);
 }
 
 bool ScriptKeyboard::ClosePending() { return closeRequested_ || CloseSignalPending(); }
@@ -75,14 +77,9 @@ int ScriptKeyboard::PollKey() {
   // A loop that polls (printing) shows the screen it works on: the shots
   // that stand next are taken then.
   RunShots();
-  if (next_ < script_.items.size() && script_.items[next_].kind == ScriptItem::Kind::Key &&
+  if (next_ < script_.items.size() && script_.items[next_].kind != ScriptItem::Kind::Shot &&
       script_.items[next_].ahead) {
-    const ScriptItem& item = script_.items[next_++];
-    if (item.extended) {
-      pendingExtended_ = item.code;
-      return 0;
-    }
-    return item.code;
+    return Deliver(script_.items[next_++]);
   }
   return KeyNone;
 }
@@ -90,7 +87,7 @@ int ScriptKeyboard::PollKey() {
 bool ScriptKeyboard::Exhausted() const {
   if (pendingExtended_ >= 0) return false;
   for (std::size_t i = next_; i < script_.items.size(); ++i) {
-    if (script_.items[i].kind == ScriptItem::Kind::Key) return false;
+    if (script_.items[i].kind != ScriptItem::Kind::Shot) return false;
   }
   return true;
 }

@@ -25,16 +25,21 @@ class ScriptKeyboard : public Keyboard {
   // Takes neither keys nor shots: a script's shot after the key that starts
   // long work shows the screen once the work is done, however long it took.
   bool ClosePending() override;
+  MouseAction TakeMouse() override { return mouse_; }
   // Asks for a close, as a closed window or a signal would.
   void RequestClose() { closeRequested_ = true; }
   bool Exhausted() const;
 
  private:
   void RunShots();
+  // The byte that stands for an item: its code, 0 before an extended code,
+  // or KeyMouse.
+  int Deliver(const ScriptItem& item);
   KeyScript script_;
   std::size_t next_ = 0;
   int pendingExtended_ = -1;
   bool closeRequested_ = false;
+  MouseAction mouse_;
   std::function<void(const std::string&)> shot_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/key_script.h"
 
 #include <array>
+#include <charconv>
 
 #include "platform/keyboard.h"
 
@@ -50,6 +51,14 @@ constexpr std::array<NamedKey, 32> NamedKeys = {{
 
 constexpr std::string_view ShotPrefix = "Shot";
 constexpr std::string_view AheadName = "Ahead";
+constexpr std::string_view ClickPrefix = "Click ";
+constexpr std::string_view WheelPrefix = "Wheel ";
+constexpr std::string_view CtrlWheelPrefix = "CtrlWheel ";
+// More notches in one item than any wheel turns at once; the bound keeps a
+// script's items few.
+constexpr int MaxNotches = 1000;
+constexpr int ScreenWidthPixels = 640;
+constexpr int ScreenHeightPixels = 350;
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -64,6 +73,36 @@ bool IsShot(std::string_view name) {
           name[ShotPrefix.size()] == ' ');
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// A whole decimal number, with an optional minus sign, between blanks.
+std::optional<int> WholeNumber(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "X,Y" of a click: a pixel of the screen.
+std::optional<MouseAction> ParseClick(std::string_view where) {
+  const std::size_t comma = where.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<int> x = WholeNumber(where.substr(0, comma));
+  const std::optional<int> y = WholeNumber(where.substr(comma + 1));
+  if (!x || !y || *x < 0 || *x >= ScreenWidthPixels || *y < 0 || *y >= ScreenHeightPixels) {
+    return std::nullopt;
+  }
+  MouseAction action;
+  action.kind = MouseAction::Kind::Click;
+  action.x = *x;
+  action.y = *y;
+  return action;
+}
+
 }  // namespace
 
 std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& error) {
@@ -75,6 +114,14 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
     ScriptItem item;
     item.extended = extended;
     item.code = code;
+    item.ahead = ahead;
+    ahead = false;
+    script.items.push_back(std::move(item));
+  };
+  auto addMouse = [&](const MouseAction& action) {
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Mouse;
+    item.mouse = action;
     item.ahead = ahead;
     ahead = false;
     script.items.push_back(std::move(item));
@@ -122,6 +169,31 @@ std::optional<KeyScript> ParseKeyScript(std::string_view text, std::string& erro
       item.kind = ScriptItem::Kind::Shot;
       item.path = std::string(path);
       script.items.push_back(std::move(item));
+    } else if (StartsWith(name, ClickPrefix)) {
+      const std::optional<MouseAction> click = ParseClick(name.substr(ClickPrefix.size()));
+      if (!click) {
+        error = "{Click X,Y} needs a pixel of the 640 x 350 screen at position " +
+                std::to_string(i + 1);
+        return std::nullopt;
+      }
+      addMouse(*click);
+    } else if (StartsWith(name, WheelPrefix) || StartsWith(name, CtrlWheelPrefix)) {
+      const bool ctrl = StartsWith(name, CtrlWheelPrefix);
+      const std::optional<int> notches =
+          WholeNumber(name.substr(ctrl ? CtrlWheelPrefix.size() : WheelPrefix.size()));
+      if (!notches || *notches == 0 || *notches > MaxNotches || *notches < -MaxNotches) {
+        error = "{" + std::string(ctrl ? "CtrlWheel" : "Wheel") + " N} needs N from -" +
+                std::to_string(MaxNotches) + " to " + std::to_string(MaxNotches) +
+                ", not 0, at position " + std::to_string(i + 1);
+        return std::nullopt;
+      }
+      // One item a notch, as the window reports them; a typed-ahead mark
+      // belongs to the first.
+      MouseAction notch;
+      notch.kind = MouseAction::Kind::Wheel;
+      notch.up = *notches < 0;
+      notch.ctrl = ctrl;
+      for (int n = 0; n < (*notches < 0 ? -*notches : *notches); ++n) addMouse(notch);
     } else {
       const NamedKey* found = nullptr;
       for (const NamedKey& key : NamedKeys) {

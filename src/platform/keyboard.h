@@ -2,6 +2,7 @@
 // 0 announcing an extended key whose code the next read delivers.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 namespace tamrix {
@@ -12,6 +13,21 @@ namespace tamrix {
 inline constexpr int KeyCloseRequest = -2;
 // PollKey: nothing waits.
 inline constexpr int KeyNone = -1;
+// Returned by a read instead of a key when the mouse was used; TakeMouse
+// tells what it did.
+inline constexpr int KeyMouse = -3;
+
+// One use of the mouse, in screen pixels: a click of the left button, or
+// one notch of the wheel (up: turned away from the user), with or without
+// Ctrl held.
+struct MouseAction {
+  enum class Kind { Click, Wheel };
+  Kind kind = Kind::Click;
+  int x = 0;
+  int y = 0;
+  bool up = false;    // Wheel
+  bool ctrl = false;  // Wheel
+};
 
 // Extended key codes of the PC keyboard.
 namespace ExtendedKey {
@@ -56,20 +72,32 @@ class Keyboard {
   // nothing else (a load). May take a key typed ahead, which the next
   // waiting read would discard anyway.
   virtual bool ClosePending() { return PollKey() == KeyCloseRequest; }
+  // The mouse action that the last read returned as KeyMouse.
+  virtual MouseAction TakeMouse() { return {}; }
 };
 
 // One whole key: an ordinary character, or an extended code.
 struct Key {
   bool extended = false;
   int code = 0;
-  bool close = false;  // the user asked to close the program
+  bool close = false;                // the user asked to close the program
+  std::optional<MouseAction> mouse;  // a mouse action instead of a key
 };
 
 // Reads one key after discarding type-ahead, with the extended code of an
-// extended key.
-inline Key ReadWholeKey(Keyboard& keyboard) {
+// extended key. Only the command loops take mouse actions; for every other
+// reader (the dialogs) they pass unseen.
+inline Key ReadWholeKey(Keyboard& keyboard, bool takeMouse = false) {
   Key key;
   int c = keyboard.ReadKey();
+  while (c == KeyMouse) {
+    const MouseAction action = keyboard.TakeMouse();
+    if (takeMouse) {
+      key.mouse = action;
+      return key;
+    }
+    c = keyboard.ReadNext();
+  }
   if (c == KeyCloseRequest) {
     key.close = true;
     return key;

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,13 @@ struct FileCloser {
   }
 };
 
-// libpng's output goes through the program's own buffered writer.
+// Where libpng's output goes: the program's own buffered file writer, or
+// a text in memory.
+using PngSink = std::function<bool(const char*, std::size_t)>;
+
 void OnPngWrite(png_structp png, png_bytep data, png_size_t size) {
-  auto* writer = static_cast<host::FdWriter*>(png_get_io_ptr(png));
-  if (!writer->Append(reinterpret_cast<const char*>(data), size)) png_error(png, "write failed");
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (!(*sink)(reinterpret_cast<const char*>(data), size)) png_error(png, "write failed");
 }
 
 void OnPngFlush(png_structp) {}
@@ -46,7 +50,7 @@ void OnPngFlush(png_structp) {}
 // Everything the libpng calls touch lives outside the frame that calls
 // setjmp, so nothing there is left undefined by a longjmp.
 struct WriteJob {
-  host::FdWriter* writer = nullptr;
+  PngSink* sink = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_color> palette;
@@ -56,7 +60,7 @@ struct WriteJob {
 
 bool RunWrite(WriteJob& job) {
   if (setjmp(png_jmpbuf(job.png))) return false;
-  png_set_write_fn(job.png, job.writer, OnPngWrite, OnPngFlush);
+  png_set_write_fn(job.png, job.sink, OnPngWrite, OnPngFlush);
   png_set_IHDR(job.png, job.info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(job.png, job.info, job.palette.data(), static_cast<int>(job.palette.size()));
@@ -118,9 +122,8 @@ bool RunRead(ReadJob& job) {
   return true;
 }
 
-}  // namespace
-
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
+// Encodes the screen into `sink`; false with `error` on failure.
+bool EncodeInto(const Surface& surface, PngSink& sink, std::string& error) {
   WriteJob job;
   for (int i = 0; i < 16; ++i) {
     const std::uint32_t rgb = EgaColour(surface.GetPalette(i));
@@ -139,7 +142,33 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
     }
     job.rowPointers.push_back(row.data());
   }
+  job.sink = &sink;
+  std::string pngError;
+  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
+  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
+  if (job.png == nullptr || job.info == nullptr) {
+    png_destroy_write_struct(job.png != nullptr ? &job.png : nullptr, nullptr);
+    error = "out of memory for the PNG writer";
+    return false;
+  }
+  const bool ok = RunWrite(job);
+  png_destroy_write_struct(&job.png, &job.info);
+  if (!ok) error = pngError.empty() ? "write failed" : pngError;
+  return ok;
+}
 
+}  // namespace
+
+bool EncodePng(const Surface& surface, std::string& bytes, std::string& error) {
+  bytes.clear();
+  PngSink sink = [&bytes](const char* data, std::size_t size) {
+    bytes.append(data, size);
+    return true;
+  };
+  return EncodeInto(surface, sink, error);
+}
+
+bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
   // Written like a save: into a new file that replaces the old one only
   // when complete. What is there is never removed, and what is not a
   // regular file (a device, a directory) is refused.
@@ -155,19 +184,11 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
     return false;
   }
   host::FdWriter writer(file->Descriptor(), host::WriteBufferSize, false);
-  job.writer = &writer;
-  std::string pngError;
-  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, OnPngError, OnPngWarning);
-  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
-  if (job.png == nullptr || job.info == nullptr) {
-    png_destroy_write_struct(job.png != nullptr ? &job.png : nullptr, nullptr);
-    error = "out of memory for the PNG writer";
-    return false;
-  }
-  const bool ok = RunWrite(job);
-  png_destroy_write_struct(&job.png, &job.info);
-  if (!ok) {
-    error = path + ": " + (pngError.empty() ? "write failed" : pngError);
+  PngSink sink = [&writer](const char* data, std::size_t size) {
+    return writer.Append(data, size);
+  };
+  if (!EncodeInto(surface, sink, reason)) {
+    error = path + ": " + reason;
     return false;
   }
   if (!writer.Close() || !file->Commit()) {

@@ -11,6 +11,9 @@ namespace tamrix {
 
 class Surface;
 
+// The screen as the bytes of a PNG file; false (with `error`) on failure.
+bool EncodePng(const Surface& surface, std::string& bytes, std::string& error);
+
 // Writes the screen; false (with `error`) on failure.
 bool WritePng(const Surface& surface, const std::string& path, std::string& error);
 

@@ -183,10 +183,14 @@ bool SdlConsole::StartGraphics(std::string& error) {
     error = sdl_->GetError();
     return false;
   }
-  if (sdl_->RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0) {
+  // Whole multiples of the screen only, centred on black borders, and
+  // never smaller than the screen itself.
+  if (sdl_->RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight) != 0 ||
+      sdl_->RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
     error = sdl_->GetError();
     return false;
   }
+  sdl_->SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  ScreenWidth, ScreenHeight);
   if (texture_ == nullptr) {
@@ -262,12 +266,43 @@ void SdlConsole::QueueExtended(int code) {
   bytes_.push_back(code);
 }
 
+void SdlConsole::QueueMouse(const MouseAction& action) {
+  bytes_.push_back(KeyMouse);
+  mice_.push_back(action);
+}
+
+int SdlConsole::TakeByte() {
+  const int byte = bytes_.front();
+  bytes_.pop_front();
+  if (byte == KeyMouse) {
+    lastMouse_ = mice_.front();
+    mice_.pop_front();
+  }
+  return byte;
+}
+
 void SdlConsole::QueueText(const char* utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   while (*p != 0) {
     const int byte = Cp437FromUnicode(NextCodePoint(p));
     if (byte >= 0) bytes_.push_back(byte);
   }
+}
+
+void SdlConsole::QueueWheel(const SDL_Event& event) {
+  int notches = event.wheel.y;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  MouseAction notch;
+  notch.kind = MouseAction::Kind::Wheel;
+  notch.up = notches > 0;
+  notch.ctrl = (sdl_->GetModState() & KMOD_CTRL) != 0;
+  for (int n = 0; n < (notches < 0 ? -notches : notches); ++n) QueueMouse(notch);
+}
+
+void SdlConsole::ToggleFullScreen() {
+  const bool full = (sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Present(surface_);
 }
 
 void SdlConsole::QueueKeyDown(const SDL_Event& event) {
@@ -279,6 +314,11 @@ void SdlConsole::QueueKeyDown(const SDL_Event& event) {
   if ((key.mod & KMOD_NUM) == 0) {
     const SDL_Keycode navigation = KeypadNavigation(key.scancode);
     if (navigation != SDLK_UNKNOWN) sym = navigation;
+  }
+  // F11 and Alt+Enter belong to the window, not to the program.
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    ToggleFullScreen();
+    return;
   }
   switch (sym) {
     case SDLK_BACKSPACE:
@@ -328,6 +368,18 @@ void SdlConsole::HandleEvent(const SDL_Event& event, bool discardKeys) {
     case SDL_TEXTINPUT:
       if (!discardKeys) QueueText(event.text.text);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      // The renderer's logical size turns window pixels into screen pixels.
+      if (!discardKeys && event.button.button == SDL_BUTTON_LEFT) {
+        MouseAction click;
+        click.x = event.button.x;
+        click.y = event.button.y;
+        QueueMouse(click);
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (!discardKeys) QueueWheel(event);
+      break;
     default:
       break;
   }
@@ -352,11 +404,7 @@ int SdlConsole::WaitForByte() {
   for (;;) {
     // Without SDL no key can ever come.
     if (TakeCloseRequest() || sdl_ == nullptr) return KeyCloseRequest;
-    if (!bytes_.empty()) {
-      const int byte = bytes_.front();
-      bytes_.pop_front();
-      return byte;
-    }
+    if (!bytes_.empty()) return TakeByte();
     SDL_Event event;
     if (sdl_->WaitEventTimeout(&event, WaitSlice) != 0) {
       HandleEvent(event, false);
@@ -385,17 +433,14 @@ void SdlConsole::SignalWaiting() {
 int SdlConsole::ReadKey() {
   PumpEvents(true);
   bytes_.clear();
+  mice_.clear();
   Present(surface_);
   SignalWaiting();
   return WaitForByte();
 }
 
 int SdlConsole::ReadNext() {
-  if (!bytes_.empty()) {
-    const int byte = bytes_.front();
-    bytes_.pop_front();
-    return byte;
-  }
+  if (!bytes_.empty()) return TakeByte();
   Present(surface_);
   SignalWaiting();
   return WaitForByte();
@@ -405,9 +450,7 @@ int SdlConsole::PollKey() {
   PumpEvents(false);
   if (closeRequested_ || CloseSignalPending()) return KeyCloseRequest;
   if (bytes_.empty()) return KeyNone;
-  const int byte = bytes_.front();
-  bytes_.pop_front();
-  return byte;
+  return TakeByte();
 }
 
 }  // namespace tamrix

@@ -41,6 +41,7 @@ class SdlConsole : public Keyboard, public Display {
   int ReadKey() override;
   int ReadNext() override;
   int PollKey() override;
+  MouseAction TakeMouse() override { return lastMouse_; }
 
   void Present(const Surface& surface) override;
   bool FrameDue() override;
@@ -55,6 +56,12 @@ class SdlConsole : public Keyboard, public Display {
   void QueueKeyDown(const SDL_Event& event);
   void QueueText(const char* utf8);
   void QueueExtended(int code);
+  void ToggleFullScreen();
+  void QueueWheel(const SDL_Event& event);
+  void QueueMouse(const MouseAction& action);
+  // The byte taken from the queue; a mouse action's own part is taken with
+  // its marker.
+  int TakeByte();
   // Waits until a byte is queued or a close is requested; the byte, or
   // KeyCloseRequest.
   int WaitForByte();
@@ -71,6 +78,8 @@ class SdlConsole : public Keyboard, public Display {
   bool sdlStarted_ = false;
   bool closeRequested_ = false;
   std::deque<int> bytes_;
+  std::deque<MouseAction> mice_;  // one for each KeyMouse in bytes_
+  MouseAction lastMouse_;
   std::uint64_t lastPresent_ = 0;
   int readyFd_ = -1;
 };

@@ -22,6 +22,8 @@ namespace tamrix {
   X(DestroyWindow) \
   X(GetCurrentVideoDriver) \
   X(GetError) \
+  X(GetModState) \
+  X(GetWindowFlags) \
   X(GetTicks64) \
   X(Init) \
   X(LockTexture) \
@@ -30,9 +32,12 @@ namespace tamrix {
   X(RenderClear) \
   X(RenderCopy) \
   X(RenderPresent) \
+  X(RenderSetIntegerScale) \
   X(RenderSetLogicalSize) \
   X(SetHint) \
   X(SetRenderDrawColor) \
+  X(SetWindowFullscreen) \
+  X(SetWindowMinimumSize) \
   X(SetWindowTitle) \
   X(ShowWindow) \
   X(StartTextInput) \

@@ -11,6 +11,7 @@
 #include "core/screen_geometry.h"
 #include "display/screen_frame.h"
 #include "platform/keyboard.h"
+#include "view/print_png.h"
 #include "view/print_strip.h"
 #include "widgets/dialog_box.h"
 #include "widgets/line_input.h"
@@ -118,6 +119,7 @@ MessageCode PrintImage(Context& ctx) {
   UpperCase(g.PrintDevice);
   // The screen itself cannot take the picture.
   if (g.PrintDevice.empty() || g.PrintDevice == "CON") return Msg::Aborted;
+  if (NamesPicture(g.PrintDevice)) return WriteScreenPicture(ctx, g.PrintDevice);
 
   std::unique_ptr<ByteOutput> out = ctx.files.CreateBytes(g.PrintDevice);
   if (!out) return Msg::PrinterCannotOpen;

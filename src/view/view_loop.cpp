@@ -6,6 +6,7 @@
 #include "display/cursor_moves.h"
 #include "display/diagram.h"
 #include "display/help_screen.h"
+#include "display/mouse_targets.h"
 #include "display/screen_frame.h"
 #include "editor/edit_loop.h"
 #include "files/load_save.h"
@@ -24,6 +25,11 @@ MessageCode Refresh(Context& ctx) { return RefreshDiagram(ctx, false); }
 
 MessageCode MoveAndRefresh(Context& ctx, bool forward, CursorMove move) {
   MoveCursor(ctx, forward, move);
+  return Refresh(ctx);
+}
+
+MessageCode MoveToStepAndRefresh(Context& ctx, int step) {
+  MoveCursorToStep(ctx, step);
   return Refresh(ctx);
 }
 
@@ -120,13 +126,18 @@ MessageCode ExtendedCommand(Context& ctx, int code) {
 void ViewLoop(Context& ctx) {
   MessageCode code = Msg::Ok;
   for (;;) {
-    const Key key = ReadWholeKey(ctx.keyboard);
+    Key key = ReadWholeKey(ctx.keyboard, true);
+    const MouseTarget mouse = key.mouse ? MouseTargetOf(*key.mouse, false) : MouseTarget{};
+    if (key.mouse && mouse.kind == MouseTarget::Kind::None) continue;
+    if (mouse.kind == MouseTarget::Kind::Key) key = mouse.key;
     ClearMessageLine(ctx);
     // A close request is a Q, so that unsaved data is still asked about.
     bool quit = key.close || (!key.extended && UpperCase(static_cast<char>(key.code)) == 'Q');
     if (!quit) {
-      const PassOutcome outcome = key.extended ? PassOutcome{ExtendedCommand(ctx, key.code)}
-                                               : OrdinaryCommand(ctx, key.code);
+      const PassOutcome outcome = mouse.kind == MouseTarget::Kind::Diagram
+                                      ? PassOutcome{MoveToStepAndRefresh(ctx, mouse.step)}
+                                  : key.extended ? PassOutcome{ExtendedCommand(ctx, key.code)}
+                                                 : OrdinaryCommand(ctx, key.code);
       code = outcome.code;
       quit = outcome.quit;
       // Any other close request was an Esc of the command's dialog.

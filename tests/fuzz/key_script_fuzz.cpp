@@ -21,26 +21,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!error.empty());
     return 0;
   }
-  FUZZ_CHECK(script->items.size() <= text.size());
   std::size_t keys = 0;
   std::size_t shots = 0;
+  std::size_t notches = 0;  // a wheel item of the script may stand for many
   for (const ScriptItem& item : script->items) {
     if (item.kind == ScriptItem::Kind::Shot) {
       FUZZ_CHECK(!item.path.empty() && !item.ahead);
       ++shots;
+    } else if (item.kind == ScriptItem::Kind::Mouse) {
+      const MouseAction& m = item.mouse;
+      FUZZ_CHECK(m.x >= 0 && m.x < 640 && m.y >= 0 && m.y < 350);
+      if (m.kind == MouseAction::Kind::Wheel) ++notches;
+      if (!item.ahead) ++keys;
     } else {
       FUZZ_CHECK(item.code >= 0 && item.code <= 255);
       if (!item.ahead) ++keys;
     }
   }
-  // Every key not typed ahead is read, each shot taken once, then the
+  FUZZ_CHECK(script->items.size() - notches <= text.size());
+  FUZZ_CHECK(notches <= 1000 * text.size());
+  // Every key and mouse action not typed ahead is read, each shot taken once, then the
   // script is exhausted.
   std::size_t shotsTaken = 0;
   ScriptKeyboard keyboard(*script, [&](const std::string&) { ++shotsTaken; });
   std::size_t read = 0;
   try {
     for (;;) {
-      const Key key = ReadWholeKey(keyboard);
+      const Key key = ReadWholeKey(keyboard, true);
       FUZZ_CHECK(!key.close);
       FUZZ_CHECK(++read <= keys);
     }

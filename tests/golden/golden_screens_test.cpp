@@ -45,6 +45,8 @@ const GoldenScreen Screens[] = {
     {"save_device_format", "{Enter}s{CtrlY}prn{Enter}", {"DEMO.HSO"}},
     {"edit_mode", "{Enter}e", {"DEMO.HSO"}},
     {"edit_help", "{Enter}eh", {"DEMO.HSO"}},
+    // Row 5 and step 100 picked with the mouse in edit mode.
+    {"edit_mouse_row", "{Enter}e{Click 290,100}", {"DEMO.HSO"}},
     {"find_kind", "{Enter}f{Enter}", {"DEMO.HSO"}},
     {"user_names_items", "{Enter}u{Enter}", {"DEMO.HSO"}},
     {"print_device_prompt", "{Enter}p", {"DEMO.HSO"}},

@@ -39,6 +39,28 @@ entry="$prefix/share/applications/tamrix.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 grep -q '^Exec=tamrix ' "$entry" || fail "the desktop entry does not start tamrix"
 
+# The file types the entry opens are those the MIME package defines, and
+# the package is one the shared MIME database takes.
+mime="$prefix/share/mime/packages/tamrix.xml"
+[ -f "$mime" ] || fail "no MIME package at share/mime/packages/tamrix.xml"
+for type in application/x-tamrix-hsi application/x-tamrix-hso; do
+  grep -q "^MimeType=.*$type;" "$entry" || fail "the desktop entry lacks MimeType $type"
+  grep -q "<mime-type type=\"$type\">" "$mime" || fail "the MIME package lacks $type"
+done
+for glob in '*.hsi' '*.hso'; do
+  grep -qF "<glob pattern=\"$glob\"/>" "$mime" || fail "the MIME package lacks $glob"
+done
+if command -v update-mime-database > /dev/null; then
+  XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime" 2> "$prefix/mime.err" ||
+    fail "update-mime-database rejects the package: $(cat "$prefix/mime.err")"
+  [ ! -s "$prefix/mime.err" ] || fail "update-mime-database warns: $(cat "$prefix/mime.err")"
+  grep -q '^application/x-tamrix-hso:\*\.hso$' "$prefix/share/mime/globs" ||
+    fail "the MIME database does not map *.hso"
+fi
+if command -v xmllint > /dev/null; then
+  xmllint --noout "$mime" || fail "the MIME package is no well-formed XML"
+fi
+
 for example in DEMO.HSI DEMO.HSO README.md; do
   [ -f "$prefix/share/doc/tamrix/examples/$example" ] || fail "no example $example"
 done

@@ -8,7 +8,8 @@ namespace tamrix {
 namespace {
 
 // One word per item: "k65" a key, "x75" an extended key, "a:" in front of a
-// key typed ahead, "shot:PATH" a screenshot.
+// key typed ahead, "shot:PATH" a screenshot, "click:X,Y" a click, "up" and
+// "down" a notch of the wheel ("ctrl-up", "ctrl-down" with Ctrl held).
 std::string Describe(const KeyScript& script) {
   std::string text;
   for (const ScriptItem& item : script.items) {
@@ -18,6 +19,15 @@ std::string Describe(const KeyScript& script) {
       continue;
     }
     if (item.ahead) text += "a:";
+    if (item.kind == ScriptItem::Kind::Mouse) {
+      const MouseAction& m = item.mouse;
+      if (m.kind == MouseAction::Kind::Click) {
+        text += "click:" + std::to_string(m.x) + "," + std::to_string(m.y);
+      } else {
+        text += std::string(m.ctrl ? "ctrl-" : "") + (m.up ? "up" : "down");
+      }
+      continue;
+    }
     text += (item.extended ? "x" : "k") + std::to_string(item.code);
   }
   return text;
@@ -47,6 +57,10 @@ TEST(KeyScriptTest, ParsesCharactersNamedKeysAndMarks) {
       {"{Shot a.png}q", "shot:a.png k113"},
       {"{Shot  out dir/x.png }", "shot:out dir/x.png"},
       {"h{Shot one.png}{Shot two.png}", "k104 shot:one.png shot:two.png"},
+      {"{Click 0,0}{Click 639,349}{Click  95 , 40 }", "click:0,0 click:639,349 click:95,40"},
+      {"{Wheel 1}{Wheel -2}", "down up up"},
+      {"{CtrlWheel 2}{CtrlWheel -1}x", "ctrl-down ctrl-down ctrl-up k120"},
+      {"{Ahead}{Click 1,2}{Ahead}{Wheel 2}", "a:click:1,2 a:down down"},
   };
   for (const ParseCase& c : cases) {
     std::string error;
@@ -72,6 +86,20 @@ TEST(KeyScriptTest, RejectsMalformedScripts) {
       "{Shot}",
       "{Shot   }",
       "{Shota.png}",
+      "{Click}",
+      "{Click 10}",
+      "{Click 640,0}",
+      "{Click 0,350}",
+      "{Click -1,5}",
+      "{Click 1,2,3}",
+      "{Click x,y}",
+      "{Wheel}",
+      "{Wheel 0}",
+      "{Wheel 1001}",
+      "{CtrlWheel -1001}",
+      "{Wheel 1.5}",
+      "{Wheel +1}",
+      "{wheel 1}",
       // A NUL would make the key after it an extended code.
       "a\0b"s,
   };
