@@ -8,6 +8,15 @@
 
 namespace tamrix {
 
+// The last Find, which N and B repeat: its port and the masks that a value
+// fits when (value AND ZeroMask) = 0 and (value OR FillMask) = 255.
+struct LastFindState {
+  bool Made = false;
+  std::string Port;
+  std::uint8_t ZeroMask = 0;
+  std::uint8_t FillMask = 0;
+};
+
 struct GlobalState {
   bool Monochrome = false;
   ColourScheme Colours = ColourSchemeColour;  // the ten colour roles
@@ -44,6 +53,7 @@ struct GlobalState {
   std::int32_t PreviousTime = 0;
   std::string PrintDevice;  // at most 255
   std::uint8_t MaxPortNumber = 3;
+  LastFindState LastFind;
 
   MessageTable Messages;
   PrinterCodes Printer;

@@ -36,6 +36,8 @@ constexpr std::pair<MessageCode, std::string_view> MessageTexts[] = {
     {Msg::PrintIoError, "I/O error during print image"},
     {Msg::PrintTerminated, "Print terminated"},
     {Msg::Printing, "Printing ..."},
+    {Msg::InvalidGoTime, "Invalid time - 0 .. 99 000 000 us, e.g. 9012, 9.012ms, 1.5s, -2ms"},
+    {Msg::NoFindToRepeat, "Nothing to find again - please use Find first"},
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ inline constexpr MessageCode PrinterCannotOpen = 150;
 inline constexpr MessageCode PrintIoError = 151;
 inline constexpr MessageCode PrintTerminated = 152;
 inline constexpr MessageCode Printing = 153;
+inline constexpr MessageCode InvalidGoTime = 160;   // G: not a time, or out of range
+inline constexpr MessageCode NoFindToRepeat = 161;  // N or B before any Find
 }  // namespace Msg
 
 // The sixteen colours of the screen by their EGA names (palette indices).

@@ -122,6 +122,9 @@ MessageCode FindCommand(Context& ctx) {
     if (!value) return Msg::InvalidPortValue;
     masks = ExactValue(*value);
   }
+  // N and B repeat this search; "xxxxxxxx" there finds any event of the port.
+  const SearchMasks repeated = masks.value_or(SearchMasks{0x00, 0xFF});
+  ctx.g.LastFind = {true, port->Name, repeated.zero, repeated.fill};
   // "xxxxxxxx" fits any value: found where the cursor is.
   if (masks && !Search(ctx, *port, *masks)) return Msg::NotFound;
   if (!lowerPort) store.FindPort(port->Name);

@@ -12,7 +12,10 @@
 #include "files/load_save.h"
 #include "platform/keyboard.h"
 #include "view/file_flows.h"
+#include "view/find_again.h"
 #include "view/find_command.h"
+#include "view/go_to_time.h"
+#include "view/port_order.h"
 #include "view/print_image.h"
 #include "view/user_names.h"
 
@@ -22,6 +25,11 @@ namespace {
 constexpr int KeyTab = 9;
 
 MessageCode Refresh(Context& ctx) { return RefreshDiagram(ctx, false); }
+
+// A command's code, or after success that of the refresh.
+MessageCode RefreshAfter(Context& ctx, MessageCode code) {
+  return code == Msg::Ok ? Refresh(ctx) : code;
+}
 
 MessageCode MoveAndRefresh(Context& ctx, bool forward, CursorMove move) {
   MoveCursor(ctx, forward, move);
@@ -64,6 +72,12 @@ PassOutcome OrdinaryCommand(Context& ctx, int code) {
       const MessageCode found = FindCommand(ctx);
       return {found == Msg::Ok ? Refresh(ctx) : found};
     }
+    case 'G':
+      return {RefreshAfter(ctx, GoToTime(ctx))};
+    case 'N':
+      return {RefreshAfter(ctx, FindAgain(ctx, true))};
+    case 'B':
+      return {RefreshAfter(ctx, FindAgain(ctx, false))};
     case 'P': {
       const MessageCode printed = PrintImage(ctx);
       ClearMessageLine(ctx);
@@ -115,6 +129,10 @@ MessageCode ExtendedCommand(Context& ctx, int code) {
     case ExtendedKey::PgUp:
       ctx.store.PrevPort();
       break;
+    case ExtendedKey::CtrlPgDn:
+      return ShowOtherPortBelow(ctx, true);
+    case ExtendedKey::CtrlPgUp:
+      return ShowOtherPortBelow(ctx, false);
     default:
       return Msg::Undefined;
   }

@@ -50,6 +50,10 @@ const GoldenScreen Screens[] = {
     {"find_kind", "{Enter}f{Enter}", {"DEMO.HSO"}},
     {"user_names_items", "{Enter}u{Enter}", {"DEMO.HSO"}},
     {"print_device_prompt", "{Enter}p", {"DEMO.HSO"}},
+    // The time prompt of G with a time typed, and the first port over the
+    // third after Ctrl-PgDn.
+    {"go_to_time_prompt", "{Enter}g9.012ms", {"DEMO.HSO"}},
+    {"ports_apart", "{Enter}{CtrlPgDn}", {"DEMO.HSO"}},
 };
 
 void PrintTo(const GoldenScreen& screen, std::ostream* out) { *out << screen.name; }

@@ -144,7 +144,7 @@ TEST(ViewLoopTest, ZeroSetsTheRelativeOrigin) {
 
 TEST(ViewLoopTest, UnknownKeysShowUndefinedCommandAndChangeNothingElse) {
   for (const char* key :
-       {"x", "{Enter}", "{Esc}", "{F1}", "{Ins}", "{Del}", "{CtrlPgUp}", "{CtrlPgDn}", "{{"}) {
+       {"x", "j", "{Enter}", "{Esc}", "{CtrlY}", "{F1}", "{F2}", "{Ins}", "{Del}", "{{"}) {
     LoadedRig rig(std::string("{Right}") + key);
     LoadedRig reference("{Right}");
     EXPECT_FALSE(rig.Run());

@@ -106,6 +106,19 @@ void Store::FindPort(std::string_view name) {
   }
 }
 
+void Store::MoveCurrentPort(int index) {
+  Impl& m = *impl_;
+  if (m.portCursor < 0 || index < 0 || index >= PortCount()) return;
+  const auto from = m.ports.begin() + m.portCursor;
+  const auto to = m.ports.begin() + index;
+  if (to < from) {
+    std::rotate(to, from, from + 1);
+  } else {
+    std::rotate(from, from + 1, to + 1);
+  }
+  m.portCursor = index;
+}
+
 void Store::AddPort(std::string_view name) {
   name = name.substr(0, PortNameLength);
   Impl& m = *impl_;

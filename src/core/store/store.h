@@ -97,6 +97,9 @@ class Store {
   void FirstPort();
   void LastPort();
   void FindPort(std::string_view name);
+  // Moves the current port to place `index` (0 .. PortCount() - 1) of the
+  // list; the other ports keep their order and the cursor stays on it.
+  void MoveCurrentPort(int index);
   void AddPort(std::string_view name);
   void DeletePort();
   void FreePorts();
@@ -178,6 +181,10 @@ class Store {
   // only the port's own events, so its cost grows with them, not with the list.
   EventPos FindPortValue(EventPos from, std::string_view port, std::uint8_t zeroMask,
                          std::uint8_t fillMask) const;
+  // The same backwards: the last such event of `port` before position
+  // `before`; its cost grows with the port's events between the two.
+  EventPos FindLastPortValue(EventPos before, std::string_view port, std::uint8_t zeroMask,
+                             std::uint8_t fillMask) const;
   // The last event of `port` among the events before position pos, or
   // NoEvent. O(log N).
   EventPos LastPortEventBefore(EventPos pos, std::string_view port) const;

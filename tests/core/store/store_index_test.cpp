@@ -65,6 +65,15 @@ EventPos NaiveFindValue(const Store& s, EventPos from, std::string_view port, st
   return NoEvent;
 }
 
+EventPos NaiveFindLastValue(const Store& s, EventPos before, std::string_view port,
+                            std::uint8_t zero, std::uint8_t fill) {
+  for (EventPos i = std::min(before, s.EventCount()) - 1; i >= 0; --i) {
+    const std::uint8_t v = s.EventValue(i);
+    if (s.EventPort(i) == port && (v & zero) == 0 && (v | fill) == 0xFF) return i;
+  }
+  return NoEvent;
+}
+
 // A value search: exact values (both masks NOT value) or few free bits, so
 // that some searches run long and others end soon.
 void CheckValueSearch(const Store& s, EventPos pos, std::string_view port, std::mt19937& random) {
@@ -74,6 +83,9 @@ void CheckValueSearch(const Store& s, EventPos pos, std::string_view port, std::
   const auto fill = static_cast<std::uint8_t>(~value | loose);
   ASSERT_EQ(s.FindPortValue(pos, port, zero, fill), NaiveFindValue(s, pos, port, zero, fill))
       << pos << " " << port << " " << int(zero) << " " << int(fill);
+  ASSERT_EQ(s.FindLastPortValue(pos, port, zero, fill),
+            NaiveFindLastValue(s, pos, port, zero, fill))
+      << "backward " << pos << " " << port << " " << int(zero) << " " << int(fill);
 }
 
 // A store of several index blocks: port 00 changes often, 01 now and then,
@@ -325,6 +337,12 @@ TEST_F(StoreIndexTest, EdgesOfTheQueries) {
   EXPECT_EQ(s.FindPortValue(0, "03", 0x00, 0x00), 0);
   EXPECT_EQ(s.FindPortValue(n, "03", 0x00, 0xFF), NoEvent);
   EXPECT_EQ(s.FindPortValue(0, "99", 0x00, 0xFF), NoEvent);
+  // Backwards the same event is found from past the end, not from its own place.
+  EXPECT_EQ(s.FindLastPortValue(n + 50, "03", 0x00, 0xFF), 0);
+  EXPECT_EQ(s.FindLastPortValue(1, "03", 0x00, 0x00), 0);
+  EXPECT_EQ(s.FindLastPortValue(0, "03", 0x00, 0xFF), NoEvent);
+  EXPECT_EQ(s.FindLastPortValue(-3, "00", 0x00, 0xFF), NoEvent);
+  EXPECT_EQ(s.FindLastPortValue(n, "99", 0x00, 0xFF), NoEvent);
 }
 
 // The end of the list on a block boundary: the query position starts a block
