@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "files/hs_format.h"
-#include "files/hs_reader_time.h"
+#include "files/hs/hs_format.h"
+#include "files/hs/hso_time_column.h"
 
 namespace tamrix {
 namespace {
