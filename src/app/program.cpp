@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "app/convert/convert.h"
@@ -78,8 +79,13 @@ void RunSession(Context& ctx, const CommandLine& commandLine) {
     SplitFileName(ctx.g);
     // The reader reports its own errors. But a load that the heap cut
     // short keeps what it read and says nothing of its own: without its
-    // code the data would look complete.
-    const MessageCode loaded = LoadFile(ctx);
+    // code the data would look complete. So does one that the machine's
+    // memory cut short.
+    MessageCode loaded = Msg::NoMemoryData;
+    try {
+      loaded = LoadFile(ctx);
+    } catch (const std::bad_alloc&) {
+    }
     static_cast<void>(RefreshDiagram(ctx, true));
     if (loaded == Msg::NoMemoryPort || loaded == Msg::NoMemoryData) {
       ShowMessage(ctx, ctx.g.Messages[loaded]);

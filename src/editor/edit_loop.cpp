@@ -2,6 +2,7 @@
 // leaving sequence that writes the working copy back and compacts.
 #include "editor/edit_loop.h"
 
+#include <new>
 #include <string>
 
 #include "core/conversions.h"
@@ -241,8 +242,14 @@ MessageCode Dispatch(Context& ctx, EditState& state, Key key) {
   if (!key.extended) key.code = static_cast<unsigned char>(UpperCase(static_cast<char>(key.code)));
   const bool assigned = key.extended ? AssignedExtended(key.code) : true;
   if (assigned && NeedsPort(key) && ctx.store.CurrentPort() == nullptr) return Msg::Ok;
-  return key.extended ? ExtendedCommand(ctx, state, key.code)
-                      : OrdinaryCommand(ctx, state, key.code);
+  // A command that finds the machine's memory short ends with 135 or 136,
+  // and the edit goes on.
+  try {
+    return key.extended ? ExtendedCommand(ctx, state, key.code)
+                        : OrdinaryCommand(ctx, state, key.code);
+  } catch (const std::bad_alloc&) {
+    return !key.extended && key.code == 'A' ? Msg::NoMemoryPort : Msg::NoMemoryData;
+  }
 }
 
 void Enter(Context& ctx, EditState& state) {
@@ -267,11 +274,16 @@ void Enter(Context& ctx, EditState& state) {
 
 MessageCode Leave(Context& ctx, EditState& state, MessageCode code) {
   GlobalState& g = ctx.g;
-  if (g.GridChanged) {
-    const MessageCode commit = UpdateData(ctx, state);
-    if (commit != Msg::Ok) code = commit;
+  try {
+    if (g.GridChanged) {
+      const MessageCode commit = UpdateData(ctx, state);
+      if (commit != Msg::Ok) code = commit;
+    }
+    ctx.store.CompactEvents();
+  } catch (const std::bad_alloc&) {
+    // Leaving goes on: the screen and the mode are the view's again.
+    code = Msg::NoMemoryData;
   }
-  ctx.store.CompactEvents();
   if (g.OutOfMemory) {
     g.OutOfMemory = false;
     code = Msg::NoMemoryData;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <string>
 
 #include "platform/cgroup_text.h"
@@ -51,6 +53,21 @@ std::uint64_t CgroupMemoryLimit() {
   return smallest;
 }
 
+// Whether the allocator still grows by the large step of TuneAllocator.
+std::atomic<bool> largeGrowthSteps{false};
+
+// Called by operator new when the allocator gave nothing. Near the process's
+// memory limit the large step can be refused where the block alone still
+// fits: from then on the allocator grows by what is asked, and the
+// allocation is tried again. When even that fails, the caller hears of it.
+void OnAllocationRefused() {
+  if (largeGrowthSteps.exchange(false)) {
+    static_cast<void>(mallopt(M_TOP_PAD, 0));
+    return;
+  }
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
 std::uint64_t MachineMemoryBytes() {
@@ -72,7 +89,10 @@ MemoryLimits ProcessMemoryLimits() {
 void TuneAllocator() {
   // Both are hints: an allocator that does not take them works as before.
   static_cast<void>(mallopt(M_ARENA_MAX, 1));
-  static_cast<void>(mallopt(M_TOP_PAD, 64 << 20));
+  if (mallopt(M_TOP_PAD, 64 << 20) != 0) {
+    largeGrowthSteps = true;
+    std::set_new_handler(OnAllocationRefused);
+  }
 }
 
 }  // namespace tamrix

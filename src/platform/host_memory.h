@@ -19,7 +19,9 @@ MemoryLimits ProcessMemoryLimits();
 // file are taken by many reader threads at once, and each small growth of
 // an allocator's memory takes the address-space lock that their page
 // faults wait on. One arena that grows in large steps spares them that.
-// Called once, before any thread is started.
+// A step refused near the process's memory limit is given up for steps of
+// the size asked, so that memory runs out only when it really does: then
+// std::bad_alloc is thrown, never an abort. Called once, before any thread is started.
 void TuneAllocator();
 
 }  // namespace tamrix

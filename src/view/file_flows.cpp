@@ -1,5 +1,6 @@
 #include "view/file_flows.h"
 
+#include <new>
 #include <string>
 
 #include "display/diagram.h"
@@ -25,12 +26,21 @@ PassOutcome LoadFlow(Context& ctx) {
     const MessageCode saved = SaveAndShow(ctx);
     if (saved != Msg::FileSaved) return {saved, false};
   }
-  MessageCode code = LoadFile(ctx);
+  MessageCode code = Msg::Ok;
+  bool cutShort = false;
+  try {
+    code = LoadFile(ctx);
+  } catch (const std::bad_alloc&) {
+    // The machine's memory ran out: the lines read so far stay, as after
+    // Esc at a broken line, and the message tells that they are not all.
+    cutShort = true;
+  }
   if (code == Msg::Ok) {
     code = RefreshDiagram(ctx, true);
     // The loaded name shows in the colour scheme's colours in both schemes.
     ShowFileNameIn(ctx, ctx.g.FileName, ColourSchemeColour.BarColour,
                    ColourSchemeColour.AccentColour);
+    if (cutShort) code = Msg::NoMemoryData;
   } else if (code != Msg::CannotOpen && code != Msg::Aborted) {
     // A load that failed half way leaves nothing half loaded.
     ctx.store.FreePorts();

@@ -1,6 +1,7 @@
 #include "view/view_loop.h"
 
 #include <cstdint>
+#include <new>
 
 #include "core/conversions.h"
 #include "display/cursor_moves.h"
@@ -139,6 +140,18 @@ MessageCode ExtendedCommand(Context& ctx, int code) {
   return Refresh(ctx);
 }
 
+// A command that finds the machine's memory short ends with 136; the store
+// is as the command's own steps leave it when they fail, and the program
+// goes on with nothing lost.
+PassOutcome Command(Context& ctx, const Key& key) {
+  try {
+    return key.extended ? PassOutcome{ExtendedCommand(ctx, key.code)}
+                        : OrdinaryCommand(ctx, key.code);
+  } catch (const std::bad_alloc&) {
+    return {Msg::NoMemoryData};
+  }
+}
+
 }  // namespace
 
 void ViewLoop(Context& ctx) {
@@ -154,8 +167,7 @@ void ViewLoop(Context& ctx) {
     if (!quit) {
       const PassOutcome outcome = mouse.kind == MouseTarget::Kind::Diagram
                                       ? PassOutcome{MoveToStepAndRefresh(ctx, mouse.step)}
-                                  : key.extended ? PassOutcome{ExtendedCommand(ctx, key.code)}
-                                                 : OrdinaryCommand(ctx, key.code);
+                                      : Command(ctx, key);
       code = outcome.code;
       quit = outcome.quit;
       // Any other close request was an Esc of the command's dialog.

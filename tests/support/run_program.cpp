@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ std::vector<std::string> ProcessEnvironment(const std::vector<std::string>& extr
 }
 
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir,
-                        const std::vector<std::string>& extraEnv) {
+                        const std::vector<std::string>& extraEnv, std::uint64_t addressSpace) {
 #ifndef TAMRIX_BINARY
   throw std::logic_error("TAMRIX_BINARY is not defined");
 #else
@@ -61,6 +62,10 @@ ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string&
     dup2(outFd, 1);
     dup2(errFd, 2);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+    if (addressSpace > 0) {
+      const rlimit limit{addressSpace, addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     std::vector<char*> argv;
     std::string binary = TAMRIX_BINARY;
     argv.push_back(binary.data());

@@ -1,6 +1,7 @@
 // Runs the tamrix program as a process, for end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,12 @@ std::vector<std::string> ProcessEnvironment(const std::vector<std::string>& extr
 
 // Runs the built program with the arguments, in workDir when it is not
 // empty, with standard input from /dev/null. extraEnv holds "NAME=value"
-// entries set in its environment (see ProcessEnvironment).
+// entries set in its environment (see ProcessEnvironment). An addressSpace
+// above 0 limits the program's address space to that many bytes, as
+// `ulimit -v` does.
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir = "",
-                        const std::vector<std::string>& extraEnv = {});
+                        const std::vector<std::string>& extraEnv = {},
+                        std::uint64_t addressSpace = 0);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -119,9 +120,23 @@ int ReadHs(const ConvertRequest& request, Format format, GlobalState& g, Store& 
   return ConvertOk;
 }
 
+int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::ostream& err);
+
 }  // namespace
 
 int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, std::ostream& err) {
+  try {
+    return Convert(request, files, heap, err);
+  } catch (const std::bad_alloc&) {
+    // The output is not committed: the old file stays as it was.
+    err << "tamrix: not enough memory\n";
+    return ConvertRefused;
+  }
+}
+
+namespace {
+
+int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::ostream& err) {
   const std::optional<Format> in = FormatOf(request.input);
   const std::optional<Format> out = FormatOf(request.output);
   if (!in) return Usage(err, request.input + ": the extension must be .HSI, .HSO or .VCD");
@@ -178,5 +193,7 @@ int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, 
   }
   return refused ? ConvertRefused : ConvertOk;
 }
+
+}  // namespace
 
 }  // namespace tamrix

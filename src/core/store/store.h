@@ -205,6 +205,9 @@ class Store {
   // guard lets in every record. Otherwise nothing changes and the result is
   // false, so that the caller goes one by one and meets the refusal where
   // it happens. `remarks` holds the remark texts (at most 16 characters).
+  // When the machine's memory runs out, the records before the one that
+  // found none are in, as if the batch had ended there, and std::bad_alloc
+  // is thrown.
   bool AppendEvents(std::span<const AppendedEvent> records, const char* remarks,
                     std::span<const std::string_view> portNames);
   // A block made ready by another thread (store_prepared.h): whether
@@ -214,7 +217,8 @@ class Store {
                          std::span<const std::string_view> portNames) const;
   // Appends it as a block of its own (its events are taken), with the
   // result of AppendEvents of its records; only after CanAppendPrepared.
-  // `remarks` holds the texts its remark patches point into.
+  // `remarks` holds the texts its remark patches point into. When the
+  // machine's memory runs out it throws std::bad_alloc with nothing changed.
   void AppendPrepared(PreparedBlock& block, const char* remarks,
                       std::span<const std::string_view> portNames);
   // Tells the threads that prepare blocks the ids given out so far, for
@@ -263,6 +267,10 @@ class Store {
   // event of a port without record, nothing but the leading run, too few
   // blocks): then the walk is to run.
   bool CompactAllInRanges(int threads);
+  // AppendPrepared once the room in the lists and the heap is taken.
+  void AppendPreparedInto(PreparedBlock& block, const char* remarks,
+                          std::span<const std::string_view> portNames,
+                          const std::array<int, 256>& portIndex);
 
  public:
   // Reads events with a place of its own in the list, so that threads that

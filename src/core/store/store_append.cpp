@@ -2,6 +2,7 @@
 // one memory-guard check, ports found by their number in the batch and the
 // mark of an event without remark interned once.
 #include <array>
+#include <new>
 
 #include "core/global_state.h"
 #include "core/store/store.h"
@@ -75,18 +76,27 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   // largest free block is what the heap has not handed out, and each record
   // takes its size from it.
   const std::uint64_t bytes = Impl::BulkBytes(eventCount, markCount);
+  // The marks' room is taken first, so that only the events can find the
+  // machine's memory short.
+  m.marks.reserve(m.marks.size() + markCount);
   if (!m.Reserve(bytes)) return false;
 
   // The bit of each port in a block's port mask.
   std::array<std::uint64_t, 256> portBit{};
-  for (std::size_t number = 0; number < portIndex.size(); ++number) {
-    if (portIndex[number] < 0) continue;
-    portId[number] =
-        static_cast<std::uint16_t>(m.portNames.Intern(portNames[number].substr(0, PortNameLength)));
-    value[number] = m.ports[static_cast<std::size_t>(portIndex[number])]->Value;
-    portBit[number] = PortMaskBit(portId[number]);
+  std::uint32_t noRemark = 0;
+  try {
+    for (std::size_t number = 0; number < portIndex.size(); ++number) {
+      if (portIndex[number] < 0) continue;
+      portId[number] = static_cast<std::uint16_t>(
+          m.portNames.Intern(portNames[number].substr(0, PortNameLength)));
+      value[number] = m.ports[static_cast<std::size_t>(portIndex[number])]->Value;
+      portBit[number] = PortMaskBit(portId[number]);
+    }
+    noRemark = m.remarks.Intern(NoRemarkMark);
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(bytes);
+    throw;
   }
-  const std::uint32_t noRemark = m.remarks.Intern(NoRemarkMark);
 
   // Compaction folded in: a block that only bulk appends filled stays
   // unmarked while each of its events changes its port's value at a later
@@ -122,55 +132,72 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
     m.lastTimes.back() = block->events.back().time;
     added = 0;
   };
-  for (const AppendedEvent& record : records) {
-    if (record.port == AppendedEvent::MarkOnly) {
-      *mark++ = record.time;
-      continue;
+  std::uint64_t eventsAdded = 0;
+  // When the machine's memory runs out, the records before the one that
+  // found none stay, as if the batch had ended there: the lists in step,
+  // the ports' values and the cursors on the last of them.
+  const auto settle = [&] {
+    closeBlock();
+    const auto marksAdded = static_cast<std::uint64_t>(mark - (m.marks.data() + firstMark));
+    m.marks.resize(firstMark + marksAdded);
+    for (std::size_t number = 0; number < portIndex.size(); ++number) {
+      if (portIndex[number] >= 0) {
+        m.ports[static_cast<std::size_t>(portIndex[number])]->Value = value[number];
+      }
     }
-    lastPort = record.port;
-    // As NewEvent applies the value, without branches: pin and port lines
-    // come in no order a predictor could learn.
-    std::uint8_t& running = value[record.port];
-    const std::uint32_t pin =
-        0u - static_cast<std::uint32_t>(record.bit != AppendedEvent::WholePort);
-    const std::uint32_t bit =
-        (1u << (record.bit & 7u)) & pin & (0u - static_cast<std::uint32_t>(record.bit < 8));
-    const std::uint32_t set = bit & (0u - static_cast<std::uint32_t>(record.value == 1));
-    const std::uint32_t cleared = bit & (0u - static_cast<std::uint32_t>(record.value == 0));
-    const std::uint32_t changed = (running | set) & ~cleared;
-    const std::uint8_t before = running;
-    running = static_cast<std::uint8_t>((changed & pin) | (record.value & ~pin));
-    std::int64_t& previous = lastTime[record.port];
-    const bool kept = running != before && record.time > (previous < 0 ? listEnd : previous);
-    previous = record.time;
-    const std::uint32_t remark =
-        record.remarkLength == 0
-            ? noRemark
-            : m.remarks.Intern(std::string_view(remarks + record.remark, record.remarkLength));
-    if (block == nullptr || block->events.size() >= BlockEvents) {
-      closeBlock();
-      m.StartBlock(record.time);
-      block = &m.blocks.back();
-      clean = true;
-      mask = 0;
-      maskExact = true;
+    if (eventsAdded > 0) {
+      m.portCursor = portIndex[lastPort];
+      m.eventCursor = m.Size() - 1;
     }
-    clean = clean && kept;
-    mask |= portBit[record.port];
-    block->events.push_back({record.time, remark, portId[record.port], running});
-    ++added;
-  }
-  closeBlock();
-  for (std::size_t number = 0; number < portIndex.size(); ++number) {
-    if (portIndex[number] >= 0) {
-      m.ports[static_cast<std::size_t>(portIndex[number])]->Value = value[number];
+    if (marksAdded > 0) m.markCursor = MarkCount() - 1;
+    return Impl::BulkBytes(eventsAdded, marksAdded);
+  };
+  try {
+    for (const AppendedEvent& record : records) {
+      if (record.port == AppendedEvent::MarkOnly) {
+        *mark++ = record.time;
+        continue;
+      }
+      // As NewEvent applies the value, without branches: pin and port lines
+      // come in no order a predictor could learn.
+      std::uint8_t& running = value[record.port];
+      const std::uint32_t pin =
+          0u - static_cast<std::uint32_t>(record.bit != AppendedEvent::WholePort);
+      const std::uint32_t bit =
+          (1u << (record.bit & 7u)) & pin & (0u - static_cast<std::uint32_t>(record.bit < 8));
+      const std::uint32_t set = bit & (0u - static_cast<std::uint32_t>(record.value == 1));
+      const std::uint32_t cleared = bit & (0u - static_cast<std::uint32_t>(record.value == 0));
+      const std::uint32_t changed = (running | set) & ~cleared;
+      const auto now = static_cast<std::uint8_t>((changed & pin) | (record.value & ~pin));
+      std::int64_t& previous = lastTime[record.port];
+      const bool kept = now != running && record.time > (previous < 0 ? listEnd : previous);
+      const std::uint32_t remark =
+          record.remarkLength == 0
+              ? noRemark
+              : m.remarks.Intern(std::string_view(remarks + record.remark, record.remarkLength));
+      if (block == nullptr || block->events.size() >= BlockEvents) {
+        closeBlock();
+        m.StartBlock(record.time);
+        block = &m.blocks.back();
+        clean = true;
+        mask = 0;
+        maskExact = true;
+      }
+      // The event is in once its block took it.
+      clean = clean && kept;
+      mask |= portBit[record.port];
+      block->events.push_back({record.time, remark, portId[record.port], now});
+      ++added;
+      ++eventsAdded;
+      running = now;
+      previous = record.time;
+      lastPort = record.port;
     }
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(bytes - settle());
+    throw;
   }
-  if (eventCount > 0) {
-    m.portCursor = portIndex[lastPort];
-    m.eventCursor = m.Size() - 1;
-  }
-  if (markCount > 0) m.markCursor = MarkCount() - 1;
+  static_cast<void>(settle());
   return true;
 }
 

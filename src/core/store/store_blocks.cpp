@@ -56,8 +56,14 @@ void Store::Impl::Renumber(std::size_t b) {
 }
 
 void Store::Impl::StartBlock(std::int32_t time) {
-  blocks.emplace_back();
-  blocks.back().events.reserve(BlockEvents);
+  // Everything that can run out of memory before the lists change, so that
+  // they stay in step when it does.
+  EventBlock block;
+  block.events.reserve(BlockEvents);
+  blocks.reserve(blocks.size() + 1);
+  starts.reserve(starts.size() + 1);
+  lastTimes.reserve(lastTimes.size() + 1);
+  blocks.push_back(std::move(block));
   starts.push_back(starts.back());
   lastTimes.push_back(time);
 }

@@ -28,15 +28,17 @@ std::size_t InternTable::SlotOf(std::string_view text) const {
 }
 
 void InternTable::Grow() {
-  std::vector<std::uint32_t> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(16, old.size() * 2), 0);
-  const std::size_t mask = slots_.size() - 1;
-  for (const std::uint32_t entry : old) {
+  // The new slots first: when there is no memory for them the table stays
+  // as it was.
+  std::vector<std::uint32_t> grown(std::max<std::size_t>(16, slots_.size() * 2), 0);
+  const std::size_t mask = grown.size() - 1;
+  for (const std::uint32_t entry : slots_) {
     if (entry == 0) continue;
     std::size_t slot = HashOf(Text(entry - 1)) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = entry;
+    while (grown[slot] != 0) slot = (slot + 1) & mask;
+    grown[slot] = entry;
   }
+  slots_ = std::move(grown);
 }
 
 std::uint32_t InternTable::InternNew(std::string_view text) {

@@ -2,6 +2,7 @@
 // AppendEvents, then the patches, and the block goes into the list whole.
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "core/global_state.h"
 #include "core/store/store.h"
@@ -36,7 +37,26 @@ void Store::AppendPrepared(PreparedBlock& block, const char* remarks,
   Impl& m = *impl_;
   std::array<int, 256> portIndex;
   static_cast<void>(m.BulkReady(UsedPorts(block), portNames, portIndex));
-  static_cast<void>(m.heap.Allocate(Impl::BulkBytes(block.events.size(), block.marks.size())));
+  // The room in the lists first: when the machine's memory runs out the
+  // store stays as it was.
+  m.marks.reserve(m.marks.size() + block.marks.size());
+  m.blocks.reserve(m.blocks.size() + 1);
+  m.starts.reserve(m.starts.size() + 1);
+  m.lastTimes.reserve(m.lastTimes.size() + 1);
+  const std::uint64_t bytes = Impl::BulkBytes(block.events.size(), block.marks.size());
+  static_cast<void>(m.heap.Allocate(bytes));
+  try {
+    AppendPreparedInto(block, remarks, portNames, portIndex);
+  } catch (const std::bad_alloc&) {
+    m.heap.Release(bytes);
+    throw;
+  }
+}
+
+void Store::AppendPreparedInto(PreparedBlock& block, const char* remarks,
+                               std::span<const std::string_view> portNames,
+                               const std::array<int, 256>& portIndex) {
+  Impl& m = *impl_;
 
   // The ids in the order AppendEvents gives them: the ports by number, then
   // the no-remark mark, then the remarks in the order of their events.

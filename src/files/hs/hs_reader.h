@@ -65,6 +65,8 @@ inline constexpr std::int64_t ReaderChunkBytes = 128 * 1024;
 
 // Reads one data block of an opened file into the store; 0, 129, 135, 136.
 // `continuing` first skips the LineCounter lines of the blocks read before.
+// When the machine's memory runs out the lines read so far stay, as after
+// Esc at a broken line, and std::bad_alloc is thrown on.
 MessageCode ReadHsFile(GlobalState& g, Store& store, TextInput& file, FileKind kind,
                        bool continuing, ReadListener& listener,
                        const ReaderOptions& options = ReaderOptions{});

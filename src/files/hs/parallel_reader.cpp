@@ -1,6 +1,7 @@
 #include "files/hs/parallel_reader.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,10 +54,16 @@ class OrderedPass {
     if (skip_ == 0) Begin();
   }
 
+  // When the machine's memory runs out, the lines read so far stay, as
+  // after Esc at a broken line, and std::bad_alloc is thrown on.
   MessageCode Run(OrderedPipeline<ParsedChunk>& pipeline);
 
  private:
   enum class Step { Next, Done, Failed };
+
+  MessageCode Pass(OrderedPipeline<ParsedChunk>& pipeline);
+  // The end of a read that no failure ended.
+  void Conclude();
 
   void Begin() {
     reader_.Start(input_.Size());
@@ -219,6 +226,17 @@ OrderedPass::Step OrderedPass::Lines(ParsedChunk& chunk, std::size_t& line, std:
 }
 
 MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
+  try {
+    return Pass(pipeline);
+  } catch (const std::bad_alloc&) {
+    pipeline.Stop();
+    stopped_ = listenerStopped_ = true;
+    Conclude();
+    throw;
+  }
+}
+
+MessageCode OrderedPass::Pass(OrderedPipeline<ParsedChunk>& pipeline) {
   ReadListener& listener = reader_.Listener();
   for (std::size_t index = 0; index < pipeline.Count(); ++index) {
     // The listener also hears of the progress before every further chunk,
@@ -253,6 +271,11 @@ MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
     if (last) break;
   }
   pipeline.Stop();
+  Conclude();
+  return Msg::Ok;
+}
+
+void OrderedPass::Conclude() {
   // A continued read whose earlier blocks took the whole file.
   if (!begun_) Begin();
   // A stop between lines leaves no reset line just processed: "Continue"
@@ -260,8 +283,7 @@ MessageCode OrderedPass::Run(OrderedPipeline<ParsedChunk>& pipeline) {
   if (listenerStopped_) g_.ResetSeen = false;
   // The block may have ended with the last line of a chunk.
   reader_.Finish(!stopped_);
-  listener.End(g_.LineCounter, true);
-  return Msg::Ok;
+  reader_.Listener().End(g_.LineCounter, true);
 }
 
 }  // namespace
