@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "app/compare/compare_command.h"
+#include "core/conversions.h"
 #include "platform/decimal_text.h"
 
 namespace tamrix {
@@ -177,6 +179,50 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = "--convert needs IN and OUT";
         return false;
       }
+    } else if (name == "--compare") {
+      if (!takesValue(value)) return false;
+      if (i + 1 >= args.size() || value.empty() || args[i + 1].empty()) {
+        error = "--compare needs A and B";
+        return false;
+      }
+      options.compare = true;
+      options.compareA = value;
+      options.compareB = args[++i];
+    } else if (name == "--run-b") {
+      if (!takesValue(value)) return false;
+      const auto count = ParseRunNumber(value);
+      if (!count) {
+        error = "--run-b: \"" + value + "\" is not a run number (1, 2, ...)";
+        return false;
+      }
+      options.runB = static_cast<int>(*count);
+      options.compareOnly = true;
+    } else if (name == "--tolerance") {
+      if (!takesValue(value)) return false;
+      const DecimalResult us = DecimalToNumber(value);
+      if (value.empty() || us.errorPosition != 0 || us.value < 0 || us.value > 99'000'000) {
+        error = "--tolerance: \"" + value + "\" is not a number of microseconds (0 .. 99000000)";
+        return false;
+      }
+      options.toleranceUs = us.value;
+      options.compareOnly = true;
+    } else if (name == "--ports") {
+      if (!takesValue(value)) return false;
+      options.ports.clear();
+      if (!ParsePortList(value, options.ports)) {
+        error = "--ports: \"" + value + "\" is not a list of port numbers (1,3 or P1,P03)";
+        return false;
+      }
+      options.compareOnly = true;
+    } else if (name == "--max-diffs") {
+      if (!takesValue(value)) return false;
+      const DecimalResult k = DecimalToNumber(value);
+      if (value.empty() || k.errorPosition != 0 || k.value < 0) {
+        error = "--max-diffs: \"" + value + "\" is not a count (0, 1, ...)";
+        return false;
+      }
+      options.maxDiffs = k.value;
+      options.compareOnly = true;
     } else if (name == "--run") {
       if (!takesValue(value)) return false;
       const auto count = ParseRunNumber(value);
@@ -209,9 +255,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--keys and --keys-file need --headless";
     return false;
   }
-  if (options.convert) {
-    if (options.headless || options.keys || options.keysFile || !options.screenshot.empty() ||
-        !options.arguments.empty()) {
+  const bool windowOptions = options.headless || options.keys || options.keysFile ||
+                             !options.screenshot.empty() || !options.arguments.empty();
+  if (options.convert && options.compare) {
+    error = "--convert and --compare exclude each other";
+    return false;
+  }
+  if (options.compare) {
+    if (windowOptions) {
+      error = "--compare takes no window options and no other file";
+      return false;
+    }
+    if (options.noRemarks || options.vcdScalars) {
+      error = "--no-remarks and --vcd-scalars need --convert";
+      return false;
+    }
+  } else if (options.compareOnly) {
+    error = "--run-b, --tolerance, --ports and --max-diffs need --compare";
+    return false;
+  } else if (options.convert) {
+    if (windowOptions) {
       error = "--convert takes no window options and no other file";
       return false;
     }
@@ -258,7 +321,22 @@ std::string UsageText() {
       "times are rounded down to microseconds; of several changes within one microsecond\n"
       "the last wins. Exit code 0: all read and written; 1: a line or value was refused,\n"
       "or the input or output failed (a failed output is never left half-written);\n"
-      "2: usage error, also an output that is the input file itself.\n";
+      "2: usage error, also an output that is the input file itself.\n"
+      "\n"
+      "Batch comparison (no window) of two runs, each an HSI file, a run of an HSO file\n"
+      "or a VCD file:\n"
+      "  --compare A B        list the stretches of time in which a port differs\n"
+      "  --run N              the Nth run of an HSO file A (default 1)\n"
+      "  --run-b M            the Mth run of an HSO file B (default: that of A)\n"
+      "  --tolerance US       a pin's change in one run that the other makes within US\n"
+      "                       microseconds, earlier or later, is no difference\n"
+      "  --ports LIST         compare only these ports, e.g. 1,3 or P1,P03\n"
+      "  --max-diffs K        list at most K stretches (default 100); the count is complete\n"
+      "Each stretch is a line of tab-separated fields: start, end (not included) in the\n"
+      "HSO time column's form, the port, its user name (- for none), the value in A and\n"
+      "in B at the start, in hex. A port that one run lacks reads FF there. The last line\n"
+      "begins with #: the count, the ports that differ and the first difference. Exit\n"
+      "code 0: equal; 1: they differ; 2: usage error or a file that cannot be read.\n";
   return text;
 }
 

@@ -30,6 +30,16 @@ struct Options {
   std::vector<VcdPortMap> maps;
   bool noRemarks = false;
   bool vcdScalars = false;
+  // Batch comparison: --compare A B [--run N] [--run-b M] [--tolerance US]
+  // [--ports LIST] [--max-diffs K] [--map PORT=SIGNAL]...
+  bool compare = false;
+  std::string compareA;
+  std::string compareB;
+  int runB = 0;  // 0: not given (the run of A)
+  std::int32_t toleranceUs = 0;
+  std::vector<std::string> ports;  // port names; empty: all
+  std::int64_t maxDiffs = 100;
+  bool compareOnly = false;  // an option that needs --compare was given
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // not options, in their order
@@ -49,7 +59,9 @@ inline constexpr std::string_view UsageLine =
     "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
     "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]\n"
     "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]\n"
-    "                      [--vcd-scalars] [--heap BYTES]";
+    "                      [--vcd-scalars] [--heap BYTES]\n"
+    "       tamrix --compare A B [--run N] [--run-b M] [--tolerance US] [--ports LIST]\n"
+    "                      [--max-diffs K] [--map PORT=SIGNAL]... [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();

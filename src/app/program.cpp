@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "app/compare/compare_command.h"
 #include "app/convert/convert.h"
 #include "app/font_check.h"
 #include "app/options.h"
@@ -113,6 +114,15 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // process's limits allow, so that a large file loads where it fits.
   const std::uint64_t heapBytes =
       options.heapBytes ? *options.heapBytes : HeapShare(ProcessMemoryLimits());
+  if (options.compare) {
+    CompareRequest request{options.compareA, options.compareB,    options.run,   options.runB,
+                           options.maps,     options.toleranceUs, options.ports, options.maxDiffs};
+    Heap heap(heapBytes);
+    DeviceMap devices = DefaultDevices();
+    for (const auto& [name, path] : options.devices) devices[name] = path;
+    std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
+    return RunComparison(request, *files, heap, out, err);
+  }
   if (options.convert) {
     ConvertRequest request{options.convertInput, options.convertOutput, options.run,
                            options.maps,         !options.noRemarks,    options.vcdScalars};

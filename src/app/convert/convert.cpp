@@ -94,27 +94,27 @@ int Failure(std::ostream& err, std::string_view name, std::string_view message) 
 // Reads run `run` (1 is the first) of an HSI/HSO file as "Continue" does:
 // the file is opened again for every run, and each read passes over the
 // lines of the runs before it.
-int ReadHs(const ConvertRequest& request, Format format, GlobalState& g, Store& store,
+int ReadHs(const BatchInput& request, Format format, GlobalState& g, Store& store,
            FileSystem& files, std::ostream& err, bool& refused) {
   const FileKind kind = format == Format::Hso ? FileKind::Hso : FileKind::Hsi;
   const int run = request.run > 0 ? request.run : 1;
-  ConsoleReadListener listener(g, request.input, err);
+  ConsoleReadListener listener(g, request.path, err);
   g.LineCounter = 0;
   g.ContinueAvailable = false;
   for (int k = 1; k <= run; ++k) {
     if (k > 1) {
       if (!g.ContinueAvailable) {
-        return Failure(err, request.input,
+        return Failure(err, request.path,
                        "holds " + std::to_string(k - 1) + (k == 2 ? " run" : " runs") + ", not " +
                            std::to_string(run));
       }
       g.ResetSeen = false;
     }
-    std::unique_ptr<TextInput> file = files.OpenText(request.input);
-    if (!file) return Failure(err, request.input, "cannot open");
+    std::unique_ptr<TextInput> file = files.OpenText(request.path);
+    if (!file) return Failure(err, request.path, "cannot open");
     listener.quiet = k < run;
     const MessageCode code = ReadHsFile(g, store, *file, kind, k > 1, listener);
-    if (code != Msg::Ok) return Failure(err, request.input, g.Messages[code]);
+    if (code != Msg::Ok) return Failure(err, request.path, g.Messages[code]);
   }
   refused = listener.refused;
   return ConvertOk;
@@ -123,6 +123,34 @@ int ReadHs(const ConvertRequest& request, Format format, GlobalState& g, Store& 
 int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::ostream& err);
 
 }  // namespace
+
+bool IsBatchFormat(std::string_view name) { return FormatOf(name).has_value(); }
+
+bool IsHsoName(std::string_view name) { return FormatOf(name) == Format::Hso; }
+
+bool IsVcdName(std::string_view name) { return FormatOf(name) == Format::Vcd; }
+
+int ReadBatchInput(const BatchInput& input, GlobalState& g, Store& store, FileSystem& files,
+                   std::ostream& err, bool& refused) {
+  const std::optional<Format> format = FormatOf(input.path);
+  if (!format) return Usage(err, input.path + ": the extension must be .HSI, .HSO or .VCD");
+  if (*format != Format::Vcd) return ReadHs(input, *format, g, store, files, err, refused);
+  std::unique_ptr<ByteInput> file = files.OpenBytes(input.path);
+  if (!file) return Failure(err, input.path, "cannot open");
+  ConsoleVcdListener listener(input.path, err);
+  switch (ReadVcdFile(g, store, *file, input.maps, listener)) {
+    case VcdReadStatus::Ok:
+      break;
+    case VcdReadStatus::Refused:
+      refused = true;
+      break;
+    case VcdReadStatus::Failed:
+      return ConvertRefused;
+    case VcdReadStatus::Usage:
+      return ConvertUsage;
+  }
+  return ConvertOk;
+}
 
 int RunConversion(const ConvertRequest& request, FileSystem& files, Heap& heap, std::ostream& err) {
   try {
@@ -156,23 +184,9 @@ int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::o
   FillMessageTable(g.Messages);
   Store store(heap, g.OutOfMemory);
   bool refused = false;
-  if (*in == Format::Vcd) {
-    std::unique_ptr<ByteInput> file = files.OpenBytes(request.input);
-    if (!file) return Failure(err, request.input, "cannot open");
-    ConsoleVcdListener listener(request.input, err);
-    switch (ReadVcdFile(g, store, *file, request.maps, listener)) {
-      case VcdReadStatus::Ok:
-        break;
-      case VcdReadStatus::Refused:
-        refused = true;
-        break;
-      case VcdReadStatus::Failed:
-        return ConvertRefused;
-      case VcdReadStatus::Usage:
-        return ConvertUsage;
-    }
-  } else if (const int code = ReadHs(request, *in, g, store, files, err, refused);
-             code != ConvertOk) {
+  if (const int code =
+          ReadBatchInput({request.input, request.run, request.maps}, g, store, files, err, refused);
+      code != ConvertOk) {
     return code;
   }
 

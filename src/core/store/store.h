@@ -77,6 +77,13 @@ struct NewEventData {
   std::string_view Remark;
 };
 
+// The fields of an event that a walk in order reads (EventReader::Fields).
+struct EventFields {
+  std::int32_t time = 0;
+  std::uint16_t port = 0;
+  std::uint8_t value = 0;
+};
+
 class Store {
  public:
   // outOfMemory is the program's OutOfMemory flag, set on every refusal.
@@ -289,6 +296,12 @@ class Store {
     // over the blocks whose index or mask tells that the port is not in
     // them; builds no index, so that threads may ask at once.
     std::optional<std::uint8_t> PortValueBefore(EventPos pos);
+    // The time, port and value of the events from `from` on, as many as
+    // `out` holds and there are, walking the blocks straight; the port is
+    // its number in the store's table of names (PortName). Returns how
+    // many were copied.
+    std::size_t Fields(EventPos from, std::span<EventFields> out);
+    std::string_view PortName(std::uint16_t port) const;
 
    private:
     const Impl* impl_;

@@ -61,6 +61,25 @@ bool Store::EventReader::InTimeOrder(EventPos from, EventPos to) {
   return true;
 }
 
+std::size_t Store::EventReader::Fields(EventPos from, std::span<EventFields> out) {
+  const EventPos to = std::min<EventPos>(impl_->Size(), from + static_cast<EventPos>(out.size()));
+  if (from < 0 || from >= to) return 0;
+  Impl::Place p = impl_->LocateFrom(block_, from);
+  std::size_t n = 0;
+  for (EventPos left = to - from; left > 0; ++p.block, p.offset = 0) {
+    const std::vector<StoredEvent>& events = impl_->blocks[p.block].events;
+    const std::size_t end = std::min(events.size(), p.offset + static_cast<std::size_t>(left));
+    for (std::size_t i = p.offset; i < end; ++i)
+      out[n++] = {events[i].time, events[i].port, events[i].value};
+    left -= static_cast<EventPos>(end - p.offset);
+  }
+  return n;
+}
+
+std::string_view Store::EventReader::PortName(std::uint16_t port) const {
+  return impl_->portNames.Text(port);
+}
+
 std::optional<std::uint8_t> Store::EventReader::PortValueBefore(EventPos pos) {
   if (!impl_->ValidEvent(pos)) return std::nullopt;
   const Impl::Place p = impl_->LocateFrom(block_, pos);
