@@ -1,5 +1,7 @@
 // The real SDL window on a virtual X server: keys typed with xdotool must
-// leave exactly the screen that the same keys leave in a headless run.
+// leave exactly the screen that the same keys leave in a headless run, a
+// resized window must show that screen scaled on black borders, and the
+// window must carry the program's icon.
 #include <gtest/gtest.h>
 
 #include <chrono>
