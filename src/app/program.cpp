@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
+#include "display/window_icon.h"
 #include "files/load_save.h"
 #include "platform/close_request.h"
 #include "platform/file_system.h"
@@ -165,6 +166,7 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
       // A run that showed nothing must not look like a success to a script.
       return ExitNoDisplay;
     }
+    console->SetIcon(WindowIcon(), DefaultPalette);
     keyboard = console.get();
     display = console.get();
   }

@@ -11,8 +11,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int CursorColour = Colour::LightGreen;
-
 using Geometry::CursorBottom;
 using Geometry::CursorTop;
 using Geometry::HighLevelHeight;

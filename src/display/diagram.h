@@ -7,6 +7,9 @@
 
 namespace tamrix {
 
+// The cursor line's colour (drawn in XOR over the diagram).
+inline constexpr int CursorColour = Colour::LightGreen;
+
 // Brings the diagram and the cursor fields up to date; 0 or 137.
 MessageCode RefreshDiagram(Context& ctx, bool force);
 void DrawDiagramBackground(Context& ctx);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -51,6 +52,8 @@ void OnPngFlush(png_structp) {}
 // setjmp, so nothing there is left undefined by a longjmp.
 struct WriteJob {
   PngSink* sink = nullptr;
+  int width = 0;
+  int height = 0;
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_color> palette;
@@ -61,8 +64,9 @@ struct WriteJob {
 bool RunWrite(WriteJob& job) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_set_write_fn(job.png, job.sink, OnPngWrite, OnPngFlush);
-  png_set_IHDR(job.png, job.info, ScreenWidth, ScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(job.png, job.info, static_cast<png_uint_32>(job.width),
+               static_cast<png_uint_32>(job.height), 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(job.png, job.info, job.palette.data(), static_cast<int>(job.palette.size()));
   png_write_info(job.png, job.info);
   png_write_image(job.png, job.rowPointers.data());
@@ -122,23 +126,28 @@ bool RunRead(ReadJob& job) {
   return true;
 }
 
-// Encodes the screen into `sink`; false with `error` on failure.
-bool EncodeInto(const Surface& surface, PngSink& sink, std::string& error) {
+// Encodes a picture of palette indices (width x height, row-major) with
+// the colours of the palette registers into `sink`; false with `error` on
+// failure.
+bool EncodeInto(int width, int height, const std::uint8_t* pixels,
+                const std::array<std::uint8_t, 16>& registers, PngSink& sink, std::string& error) {
   WriteJob job;
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = EgaColour(surface.GetPalette(i));
+  job.width = width;
+  job.height = height;
+  for (const std::uint8_t value : registers) {
+    const std::uint32_t rgb = EgaColour(value);
     job.palette.push_back(png_color{static_cast<png_byte>(rgb >> 16),
                                     static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
   }
   // Two indices per byte, the left pixel in the high nibble.
-  const std::uint8_t* pixels = surface.Pixels();
-  job.rows.assign(ScreenHeight, std::vector<png_byte>(ScreenWidth / 2));
-  for (int y = 0; y < ScreenHeight; ++y) {
-    const std::uint8_t* src = pixels + y * ScreenWidth;
+  const std::size_t rowBytes = static_cast<std::size_t>(width + 1) / 2;
+  job.rows.assign(static_cast<std::size_t>(height), std::vector<png_byte>(rowBytes));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * width;
     auto& row = job.rows[static_cast<std::size_t>(y)];
-    for (int x = 0; x < ScreenWidth / 2; ++x) {
-      row[static_cast<std::size_t>(x)] =
-          static_cast<png_byte>((src[2 * x] & 15) << 4 | (src[2 * x + 1] & 15));
+    for (int x = 0; x < width; ++x) {
+      const int nibble = (src[x] & 15) << (x % 2 == 0 ? 4 : 0);
+      row[static_cast<std::size_t>(x / 2)] = static_cast<png_byte>(row[x / 2] | nibble);
     }
     job.rowPointers.push_back(row.data());
   }
@@ -157,21 +166,15 @@ bool EncodeInto(const Surface& surface, PngSink& sink, std::string& error) {
   return ok;
 }
 
-}  // namespace
-
-bool EncodePng(const Surface& surface, std::string& bytes, std::string& error) {
-  bytes.clear();
-  PngSink sink = [&bytes](const char* data, std::size_t size) {
-    bytes.append(data, size);
-    return true;
-  };
-  return EncodeInto(surface, sink, error);
+bool EncodeInto(const Surface& surface, PngSink& sink, std::string& error) {
+  return EncodeInto(ScreenWidth, ScreenHeight, surface.Pixels(), surface.Palette(), sink, error);
 }
 
-bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
-  // Written like a save: into a new file that replaces the old one only
-  // when complete. What is there is never removed, and what is not a
-  // regular file (a device, a directory) is refused.
+// Writes what `encode` gives into `path` like a save: into a new file that
+// replaces the old one only when complete. What is there is never removed,
+// and what is not a regular file (a device, a directory) is refused.
+bool WriteReplacing(const std::string& path,
+                    const std::function<bool(PngSink&, std::string&)>& encode, std::string& error) {
   std::string target;
   std::string reason;
   if (!host::ReplacementTarget(path, target, reason)) {
@@ -187,7 +190,7 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
   PngSink sink = [&writer](const char* data, std::size_t size) {
     return writer.Append(data, size);
   };
-  if (!EncodeInto(surface, sink, reason)) {
+  if (!encode(sink, reason)) {
     error = path + ": " + reason;
     return false;
   }
@@ -196,6 +199,38 @@ bool WritePng(const Surface& surface, const std::string& path, std::string& erro
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool EncodePng(const Surface& surface, std::string& bytes, std::string& error) {
+  bytes.clear();
+  PngSink sink = [&bytes](const char* data, std::size_t size) {
+    bytes.append(data, size);
+    return true;
+  };
+  return EncodeInto(surface, sink, error);
+}
+
+bool WritePng(const Surface& surface, const std::string& path, std::string& error) {
+  return WriteReplacing(
+      path, [&](PngSink& sink, std::string& reason) { return EncodeInto(surface, sink, reason); },
+      error);
+}
+
+bool WriteImagePng(const Image& image, const std::array<std::uint8_t, 16>& palette,
+                   const std::string& path, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+    error = path + ": no picture to write";
+    return false;
+  }
+  return WriteReplacing(
+      path,
+      [&](PngSink& sink, std::string& reason) {
+        return EncodeInto(image.width, image.height, image.pixels.data(), palette, sink, reason);
+      },
+      error);
 }
 
 bool ReadPng(const std::string& path, PngPicture& picture, std::string& error) {

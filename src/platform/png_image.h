@@ -10,12 +10,18 @@
 namespace tamrix {
 
 class Surface;
+struct Image;
 
 // The screen as the bytes of a PNG file; false (with `error`) on failure.
 bool EncodePng(const Surface& surface, std::string& bytes, std::string& error);
 
 // Writes the screen; false (with `error`) on failure.
 bool WritePng(const Surface& surface, const std::string& path, std::string& error);
+
+// Writes a saved image of the screen with the colours of `palette` (the
+// palette register values), in the same form and as safely as the screen.
+bool WriteImagePng(const Image& image, const std::array<std::uint8_t, 16>& palette,
+                   const std::string& path, std::string& error);
 
 struct PngPicture {
   int width = 0;

@@ -203,6 +203,25 @@ bool SdlConsole::StartGraphics(std::string& error) {
   return true;
 }
 
+void SdlConsole::SetIcon(const Image& icon, const std::array<std::uint8_t, 16>& palette) {
+  if (window_ == nullptr || icon.width <= 0 || icon.height <= 0 ||
+      icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height) {
+    return;
+  }
+  std::vector<Uint32> argb;
+  argb.reserve(icon.pixels.size());
+  for (const std::uint8_t index : icon.pixels) {
+    argb.push_back(0xFF000000u | EgaColour(palette[index & 0x0Fu]));
+  }
+  // SDL copies the pixels into the window's own icon; the surface only
+  // borrows them for the call.
+  SDL_Surface* picture = sdl_->CreateRGBSurfaceWithFormatFrom(
+      argb.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (picture == nullptr) return;  // a window without an icon still works
+  sdl_->SetWindowIcon(window_, picture);
+  sdl_->FreeSurface(picture);
+}
+
 void SdlConsole::Close() {
   if (sdl_ == nullptr) return;
   if (texture_ != nullptr) sdl_->DestroyTexture(texture_);

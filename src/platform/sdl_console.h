@@ -4,6 +4,7 @@
 // that sdl_library.h loads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -20,6 +21,7 @@ union SDL_Event;
 namespace tamrix {
 
 class Surface;
+struct Image;
 struct SdlFunctions;
 
 class SdlConsole : public Keyboard, public Display {
@@ -35,6 +37,9 @@ class SdlConsole : public Keyboard, public Display {
   // Creates the renderer and the picture texture and shows the window;
   // false with SDL's reason on failure.
   bool StartGraphics(std::string& error);
+  // The window's icon: a saved image shown with the colours of the palette
+  // register values; nothing happens without a window.
+  void SetIcon(const Image& icon, const std::array<std::uint8_t, 16>& palette);
   // Closes the window and leaves SDL.
   void Close();
 

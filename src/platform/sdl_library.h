@@ -14,12 +14,14 @@ namespace tamrix {
 // clang-format off
 #define TAMRIX_SDL_FUNCTIONS(X) \
   X(CreateRenderer) \
+  X(CreateRGBSurfaceWithFormatFrom) \
   X(CreateTexture) \
   X(CreateWindow) \
   X(Delay) \
   X(DestroyRenderer) \
   X(DestroyTexture) \
   X(DestroyWindow) \
+  X(FreeSurface) \
   X(GetCurrentVideoDriver) \
   X(GetError) \
   X(GetModState) \
@@ -37,6 +39,7 @@ namespace tamrix {
   X(SetHint) \
   X(SetRenderDrawColor) \
   X(SetWindowFullscreen) \
+  X(SetWindowIcon) \
   X(SetWindowMinimumSize) \
   X(SetWindowTitle) \
   X(ShowWindow) \

@@ -153,5 +153,13 @@ TEST(OptionsTest, UsageMentionsEveryOption) {
   }
 }
 
+TEST(OptionsTest, UsageDescribesTheMouseTheWindowAndPictures) {
+  const std::string usage = UsageText();
+  for (const char* item : {"{Click X,Y}", "{Wheel N}", "{CtrlWheel N}", "{Shot PATH}", "wheel",
+                           "click", "F11", "Alt+Enter", ".PNG"}) {
+    EXPECT_NE(usage.find(item), std::string::npos) << item;
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

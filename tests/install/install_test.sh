@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user finds
 # there: the program runs, the manual page renders without a warning, the
-# desktop entry is valid and the examples are there.
+# desktop entry and its icon are valid and the examples are there.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -38,6 +38,16 @@ entry="$prefix/share/applications/tamrix.desktop"
 [ -f "$entry" ] || fail "no desktop entry at share/applications/tamrix.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
 grep -q '^Exec=tamrix ' "$entry" || fail "the desktop entry does not start tamrix"
+
+# The icon the entry names is in the icon theme every desktop looks in, as
+# a 48 x 48 PNG.
+grep -qx 'Icon=tamrix' "$entry" || fail "the desktop entry names no icon tamrix"
+icon="$prefix/share/icons/hicolor/48x48/apps/tamrix.png"
+[ -f "$icon" ] || fail "no icon at share/icons/hicolor/48x48/apps/tamrix.png"
+# The PNG signature, then the IHDR chunk with the width and the height.
+header="$(od -A n -t x1 -N 24 "$icon" | tr -d ' \n')"
+[ "$header" = "89504e470d0a1a0a0000000d494844520000003000000030" ] ||
+  fail "the icon is no 48 x 48 PNG (header $header)"
 
 # The file types the entry opens are those the MIME package defines, and
 # the package is one the shared MIME database takes.

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,41 @@ TEST_F(PngTest, WritesFourBitPaletteWithTheRegisterColours) {
   EXPECT_EQ(picture.palette[14], 0xAA5500u);
   ASSERT_EQ(picture.indices.size(), static_cast<std::size_t>(ScreenWidth * ScreenHeight));
   EXPECT_TRUE(std::equal(picture.indices.begin(), picture.indices.end(), s.Pixels()));
+}
+
+TEST_F(PngTest, ASavedImageOfAnyWidthKeepsItsPixelsAndTheGivenPalette) {
+  // An odd width leaves half of each row's last byte unused.
+  for (const int width : {1, 5, 48}) {
+    Image image;
+    image.width = width;
+    image.height = 3;
+    for (int i = 0; i < width * image.height; ++i) {
+      image.pixels.push_back(static_cast<std::uint8_t>((7 * i + 1) % 16));
+    }
+    std::array<std::uint8_t, 16> palette = DefaultPalette;
+    palette[1] = 63;
+    const std::string path = dir_ + "/image" + std::to_string(width) + ".png";
+    std::string error;
+    ASSERT_TRUE(WriteImagePng(image, palette, path, error)) << error;
+    PngPicture picture;
+    ASSERT_TRUE(ReadPng(path, picture, error)) << error;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, 3);
+    EXPECT_EQ(picture.indices, image.pixels) << width;
+    ASSERT_EQ(picture.palette.size(), 16u);
+    EXPECT_EQ(picture.palette[1], 0xFFFFFFu);
+  }
+}
+
+TEST_F(PngTest, AnImageWithoutPixelsIsRefused) {
+  Image image;
+  image.width = 4;
+  image.height = 4;
+  image.pixels.assign(3, 0);
+  std::string error;
+  EXPECT_FALSE(WriteImagePng(image, DefaultPalette, dir_ + "/bad.png", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/bad.png"));
 }
 
 TEST_F(PngTest, FailuresAreReportedNotFatal) {
