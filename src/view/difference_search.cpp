@@ -19,7 +19,8 @@ std::optional<std::int64_t> NextEventTime(const Store& store, ComparedPorts port
                                           std::int64_t time, bool forward) {
   if (forward) {
     if (time >= LatestTime) return std::nullopt;
-    const EventPos from = store.SeekTime(static_cast<std::int32_t>(std::max<std::int64_t>(time + 1, 0)));
+    const EventPos from =
+        store.SeekTime(static_cast<std::int32_t>(std::max<std::int64_t>(time + 1, 0)));
     if (from >= store.EventCount()) return std::nullopt;
     const EventPos found = store.FindPortEvent(from, true, ports.first, SecondOrFirst(ports));
     if (found == NoEvent) return std::nullopt;

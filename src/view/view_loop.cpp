@@ -152,7 +152,8 @@ void ViewLoop(Context& ctx) {
   MessageCode code = Msg::Ok;
   for (;;) {
     Key key = ReadWholeKey(ctx.keyboard, true);
-    const MouseTarget mouse = key.mouse ? MouseTargetOf(*key.mouse, false, ViewMenuTextOf(ctx, false)) : MouseTarget{};
+    const MouseTarget mouse =
+        key.mouse ? MouseTargetOf(*key.mouse, false, ViewMenuTextOf(ctx, false)) : MouseTarget{};
     if (key.mouse && mouse.kind == MouseTarget::Kind::None) continue;
     if (mouse.kind == MouseTarget::Kind::Key) key = mouse.key;
     ClearMessageLine(ctx);
