@@ -140,6 +140,35 @@ void BM_CursorMoveWithinPage(benchmark::State& state) {
   }
 }
 
+// A full redraw while the large store is compared with a reference run of
+// as many events, one value in a thousand changed: both pages sampled, the
+// differing steps marked. Goal: under 1 ms on every page and clock.
+void BM_FullRedrawWithReference(benchmark::State& state) {
+  Program& program = Large();
+  Context& ctx = program.ctx;
+  static std::unique_ptr<ReferenceRun> reference = [&] {
+    auto run = std::make_unique<ReferenceRun>(ctx.heap, ctx.g);
+    Store& store = run->store;
+    const Store& current = ctx.store;
+    store.AddPort("01");
+    store.AddPort("00");
+    for (EventPos pos = 1; pos < current.EventCount(); ++pos) {
+      const std::uint8_t value = current.EventValue(pos);
+      store.NewEvent(current.EventPort(pos), current.EventTime(pos),
+                     pos % 1000 == 0 ? static_cast<std::uint8_t>(~value) : value, "\x18", false, 0,
+                     store.EventCount() - 1, NoEvent);
+    }
+    return run;
+  }();
+  ctx.reference = std::move(reference);
+  const std::int32_t time = Prepare(state, program);
+  for (auto _ : state) {
+    ctx.g.CursorTime = time;
+    benchmark::DoNotOptimize(RefreshDiagram(ctx, true));
+  }
+  reference = std::move(ctx.reference);
+}
+
 // The first full redraw after an edit at the front of the list (as after a
 // load, whose compaction touches the whole list): the store rebuilds its
 // index of every event.
@@ -177,6 +206,7 @@ BENCHMARK(BM_SamplingLarge)->Apply(PagesAndClocks)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_SamplingSmall)->Apply(PagesAndClocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedrawSpread)->Apply(CoarseClocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplingSpread)->Apply(CoarseClocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawWithReference)->Apply(PagesAndClocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CursorMoveWithinPage)->Args({1, 4})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstRedrawAfterEdit)->Args({1, 0})->Unit(benchmark::kMillisecond);
 

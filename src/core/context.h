@@ -1,12 +1,16 @@
 // Everything one run of the program holds: the global state, the store,
-// the sampled diagram tables, the menu item list, and the platform services.
+// the sampled diagram tables, the menu item list, the run the data is
+// compared with (if any), and the platform services.
 // The program creates one Context and passes it by reference; tests create as
 // many as they like.
 #pragma once
 
+#include <memory>
+
 #include "core/diagram_tables.h"
 #include "core/global_state.h"
 #include "core/menu_items.h"
+#include "core/reference_run.h"
 #include "core/store/store.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
@@ -44,6 +48,8 @@ struct Context {
   Store store;
   DiagramTables diagram;
   MenuItemList menu;
+  // The run the current data is compared with; none when not comparing.
+  std::unique_ptr<ReferenceRun> reference;
 };
 
 }  // namespace tamrix

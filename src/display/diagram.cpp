@@ -1,5 +1,6 @@
 #include "display/diagram.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/screen_geometry.h"
@@ -10,6 +11,10 @@
 namespace tamrix {
 
 namespace {
+
+// The steps at which a trace differs from the reference run: a colour no
+// trace, grid or mark uses in either scheme, and one that prints.
+constexpr int DifferenceColour = Colour::Magenta;
 
 using Geometry::CursorBottom;
 using Geometry::CursorTop;
@@ -49,6 +54,27 @@ void DrawRowLabels(Context& ctx) {
       screen.OutTextXY(18, y - 9, port->PinNames[static_cast<std::size_t>((j - 1) % 8)]);
     const std::string bitLabel{static_cast<char>('0' + (j - 1) % 8), ':'};
     screen.OutTextXY(74, y - 9, bitLabel);
+  }
+}
+
+// Fills the band of a trace row under the steps where it differs from the
+// reference run, one bar per run of differing steps.
+void DrawDifferences(Context& ctx, int row) {
+  const DiagramTables& tables = ctx.diagram;
+  if (!tables.ReferenceSampled) return;
+  Surface& screen = ctx.screen;
+  screen.SetFillStyle(FillKind::Solid, DifferenceColour);
+  const int yLow = LowLevelY(row);
+  for (int i = 0; i < StepsPerPage;) {
+    if (!RowDiffers(tables, i, row)) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    while (i < StepsPerPage && RowDiffers(tables, i, row)) ++i;
+    // The margin line at the first step's edge stays.
+    screen.Bar(std::max(StepX(first), TraceLeft + 1), yLow - HighLevelHeight, StepX(i - 1) + 1,
+               yLow);
   }
 }
 
@@ -170,6 +196,7 @@ void DrawTrace(Context& ctx, int row) {
   int colour = Colour::White;
   if (g.EditMode) colour = row == g.EditRow ? g.Colours.AlertColour : g.Colours.GridColour;
   screen.SetWriteMode(WriteMode::Copy);
+  DrawDifferences(ctx, row);
   screen.SetColor(colour);
   screen.SetLineStyle(SolidPattern, 1);
 

@@ -75,25 +75,25 @@ StepBounds LastEventsBefore(const Store& store, const StepBounds& bounds, std::s
   return last;
 }
 
+using RemarkTable = std::array<std::array<std::string, 2>, StepsPerPage>;
+
 // The level of a port at step i comes from its last event before Bounds[i +
 // 1]; when that is not its last event before Bounds[i], it took effect at the
 // step and its remark shows there. The result is that of a walk over the
-// page's events in list order, at O(log N) per step.
-void SampleEvents(Context& ctx, std::int64_t pageStart, std::int64_t clock) {
-  Store& store = ctx.store;
-  const PortRecord* first = store.CurrentPort();
-  const PortRecord* second = store.PortAfterCurrent();
-  const std::string_view firstName = first->Name;
+// page's events in list order, at O(log N) per step. Returns where such a
+// walk would leave CurrentEvent.
+EventPos SamplePortValues(const Store& store, std::int64_t pageStart, std::int64_t clock,
+                          std::string_view firstName, const std::string_view* secondName,
+                          PortValueTable& values, RemarkTable* remarks) {
   const std::int64_t count = store.EventCount();
-
   const StepBounds bounds = SeekStepBounds(store, pageStart, clock);
   const StepBounds firstLast = LastEventsBefore(store, bounds, firstName);
   StepBounds secondLast{};
   secondLast.fill(NoEvent);
   // An event matches the first port before the second: a second port of the
   // same name never sees one.
-  if (second != nullptr && second->Name != firstName) {
-    secondLast = LastEventsBefore(store, bounds, second->Name);
+  if (secondName != nullptr && *secondName != firstName) {
+    secondLast = LastEventsBefore(store, bounds, *secondName);
   }
 
   const auto valueOf = [&](EventPos event) {
@@ -105,27 +105,50 @@ void SampleEvents(Context& ctx, std::int64_t pageStart, std::int64_t clock) {
   // then after each step on the first event later than it, while one is left.
   EventPos current = bounds[0] < count ? bounds[0] : count - 1;
 
-  DiagramTables& tables = ctx.diagram;
   for (std::size_t step = 0; step < StepsPerPage; ++step) {
     if (firstLast[step + 1] != firstLast[step]) {
       firstValue = store.EventValue(firstLast[step + 1]);
-      tables.RemarkGrid[step][0] = store.EventRemark(firstLast[step + 1]);
+      if (remarks != nullptr) (*remarks)[step][0] = store.EventRemark(firstLast[step + 1]);
     }
     if (secondLast[step + 1] != secondLast[step]) {
       secondValue = store.EventValue(secondLast[step + 1]);
-      tables.RemarkGrid[step][1] = store.EventRemark(secondLast[step + 1]);
+      if (remarks != nullptr) (*remarks)[step][1] = store.EventRemark(secondLast[step + 1]);
     }
     if (bounds[step + 1] < count) current = bounds[step + 1];
-
-    auto& levels = tables.LevelGrid[step];
-    for (std::size_t bit = 0; bit < 8; ++bit) {
-      levels[bit] = static_cast<std::uint8_t>((firstValue >> bit) & 1);
-      if (second != nullptr) levels[8 + bit] = static_cast<std::uint8_t>((secondValue >> bit) & 1);
-    }
-    tables.SampledValues[step] = {firstValue, second != nullptr ? secondValue : std::uint8_t{0}};
-    tables.SampledRemarks[step] = tables.RemarkGrid[step];
+    values[step] = {firstValue, secondName != nullptr ? secondValue : std::uint8_t{0}};
   }
-  store.SetCurrentEvent(current);
+  return current;
+}
+
+void SampleEvents(Context& ctx, std::int64_t pageStart, std::int64_t clock) {
+  Store& store = ctx.store;
+  const PortRecord* first = store.CurrentPort();
+  const PortRecord* second = store.PortAfterCurrent();
+  const std::string_view firstName = first->Name;
+  std::string_view secondName;
+  if (second != nullptr) secondName = second->Name;
+  const std::string_view* secondOrNone = second != nullptr ? &secondName : nullptr;
+
+  DiagramTables& tables = ctx.diagram;
+  store.SetCurrentEvent(SamplePortValues(store, pageStart, clock, firstName, secondOrNone,
+                                         tables.SampledValues, &tables.RemarkGrid));
+  for (std::size_t step = 0; step < StepsPerPage; ++step) {
+    auto& levels = tables.LevelGrid[step];
+    const auto& values = tables.SampledValues[step];
+    for (std::size_t bit = 0; bit < 8; ++bit) {
+      levels[bit] = static_cast<std::uint8_t>((values[0] >> bit) & 1);
+      if (second != nullptr) levels[8 + bit] = static_cast<std::uint8_t>((values[1] >> bit) & 1);
+    }
+  }
+  tables.SampledRemarks = tables.RemarkGrid;
+
+  // The reference run's values of the same ports, by name; a port it lacks
+  // reads as a port that was never driven.
+  tables.ReferenceSampled = ctx.reference != nullptr;
+  if (tables.ReferenceSampled) {
+    SamplePortValues(ctx.reference->store, pageStart, clock, firstName, secondOrNone,
+                     tables.ReferenceValues, nullptr);
+  }
 }
 
 }  // namespace
@@ -143,6 +166,7 @@ void KeepSample(DiagramTables& tables) {
 void SamplePage(Context& ctx, std::int64_t pageStart, bool hasData) {
   const std::int64_t clock = ctx.g.Clock();
   ClearTables(ctx.diagram);
+  ctx.diagram.ReferenceSampled = false;
   SampleInterrupts(ctx, pageStart, clock, hasData);
   if (hasData) SampleEvents(ctx, pageStart, clock);
   if (ctx.g.EditMode) KeepSample(ctx.diagram);

@@ -37,7 +37,7 @@ char MenuKeyAt(std::string_view text, int x, int y) {
   return 0;
 }
 
-MouseTarget MouseTargetOf(const MouseAction& action, bool editMode) {
+MouseTarget MouseTargetOf(const MouseAction& action, bool editMode, std::string_view viewMenu) {
   if (action.kind == MouseAction::Kind::Wheel) {
     if (!action.ctrl) {
       return action.up ? KeyTarget(true, ExtendedKey::ShiftTab) : KeyTarget(false, KeyTab);
@@ -45,7 +45,7 @@ MouseTarget MouseTargetOf(const MouseAction& action, bool editMode) {
     if (editMode) return {};
     return KeyTarget(true, action.up ? ExtendedKey::Up : ExtendedKey::Down);
   }
-  const char menuKey = MenuKeyAt(editMode ? EditMenuText : ViewMenuText, action.x, action.y);
+  const char menuKey = MenuKeyAt(editMode ? EditMenuText : viewMenu, action.x, action.y);
   if (menuKey != 0) return KeyTarget(false, menuKey);
   MouseTarget target;
   target.step = Geometry::StepAt(action.x, action.y);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "display/screen_frame.h"
 #include "platform/keyboard.h"
 
 namespace tamrix {
@@ -25,6 +26,8 @@ char MenuKeyAt(std::string_view text, int x, int y);
 // puts the cursor there (and in edit mode selects a row); a notch of the
 // wheel is Tab or Shift-Tab, with Ctrl held Down or Up, which only the view
 // mode takes (they set bits in edit mode). Anything else means nothing.
-MouseTarget MouseTargetOf(const MouseAction& action, bool editMode);
+// `viewMenu` is the view menu's text as it stands (ViewMenuTextOf).
+MouseTarget MouseTargetOf(const MouseAction& action, bool editMode,
+                          std::string_view viewMenu = ViewMenuText);
 
 }  // namespace tamrix

@@ -44,7 +44,7 @@ void DrawPanelLines(Surface& screen) {
 void DrawScreenFrame(Context& ctx) {
   Surface& screen = ctx.screen;
   const ColourScheme& colours = ctx.g.Colours;
-  const std::string_view menuText = ctx.g.EditMode ? EditMenuText : ViewMenuText;
+  const std::string menuText = ctx.g.EditMode ? std::string(EditMenuText) : ViewMenuTextOf(ctx);
 
   screen.ClearDevice();
   screen.SetWriteMode(WriteMode::Copy);
@@ -69,6 +69,16 @@ void DrawScreenFrame(Context& ctx) {
 
   screen.SetColor(Colour::White);
   DrawMenuText(ctx, menuText);
+}
+
+std::string ViewMenuTextOf(const Context& ctx, bool withLabel) {
+  if (ctx.reference == nullptr) return std::string(ViewMenuText);
+  // The file-name field stays where it is; the edit menu's mask covers
+  // everything from "vs" on.
+  std::string label = withLabel ? ctx.reference->Label : std::string();
+  label.resize(Geometry::FileNameCells, ' ');
+  return std::string("Load  Save  file: ") + std::string(Geometry::FileNameCells, ' ') + "  vs " +
+         label + " Edit Print Find Help User Quit";
 }
 
 void DrawMenuText(Context& ctx, std::string_view text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/context.h"
@@ -33,6 +34,11 @@ void WriteText(Context& ctx, int x, int y, std::string_view text, int colour);
 
 inline constexpr std::string_view ViewMenuText =
     "Load  Save  file:                Edit  Print  Find  Help  User names  Quit";
+// The view menu's text as it stands: while a reference run is shown it names
+// that run after the file-name field (`withLabel` false: blanks there, for
+// telling the words apart under the mouse), with the same keys in less room.
+std::string ViewMenuTextOf(const Context& ctx, bool withLabel = true);
+
 inline constexpr std::string_view EditMenuText =
     "            file:                Add port  Del port  Max time  Help  Quit ";
 

@@ -295,7 +295,7 @@ MessageCode Leave(Context& ctx, EditState& state, MessageCode code) {
   ClearMessageLine(ctx);
   ctx.store.FindPort(state.SavedPortName);
   (void)RefreshDiagram(ctx, true);
-  SwitchMenu(ctx, ViewMenuText);
+  SwitchMenu(ctx, ViewMenuTextOf(ctx));
   return code;
 }
 

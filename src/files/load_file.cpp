@@ -23,8 +23,7 @@ enum class Selection { Chosen, Again, OutOfMemory };
 
 // The files matching the pattern in FileDirectory + FileName; on a choice
 // FileName becomes the chosen name.
-Selection SelectFile(Context& ctx) {
-  GlobalState& g = ctx.g;
+Selection SelectFile(Context& ctx, GlobalState& g) {
   ctx.menu.FreeMenuItems();
   std::vector<std::string> names;
   int error = ctx.files.FindFiles(g.FileDirectory + g.FileName, names);
@@ -57,8 +56,9 @@ Selection SelectFile(Context& ctx) {
 
 }  // namespace
 
-MessageCode LoadFile(Context& ctx) {
-  GlobalState& g = ctx.g;
+MessageCode LoadFile(Context& ctx) { return LoadFileInto(ctx, ctx.g, ctx.store); }
+
+MessageCode LoadFileInto(Context& ctx, GlobalState& g, Store& store, bool* continued) {
   ctx.menu.FreeMenuItems();
 
   bool continuing = false;
@@ -88,7 +88,7 @@ MessageCode LoadFile(Context& ctx) {
       bool pattern = (g.FileDirectory + g.FileName).find('?') != std::string::npos ||
                      g.FileName.find('*') != std::string::npos;
       if (!pattern) break;
-      Selection selection = SelectFile(ctx);
+      Selection selection = SelectFile(ctx, g);
       if (selection == Selection::OutOfMemory) return Msg::NoMemory;
       if (selection == Selection::Chosen) break;
     }
@@ -102,7 +102,8 @@ MessageCode LoadFile(Context& ctx) {
   }
   FileKind kind = FileKind::Hsi;
   if (!FileKindOf(g.FileName, kind)) return Msg::InvalidFileName;
-  return ReadHsFileOnScreen(ctx, *file, kind, continuing);
+  if (continued != nullptr) *continued = continuing;
+  return ReadHsFileOnScreen(ctx, g, store, *file, kind, continuing);
 }
 
 }  // namespace tamrix

@@ -53,4 +53,10 @@ MessageCode ReadHsFileOnScreen(Context& ctx, TextInput& file, FileKind kind, boo
   return ReadHsFile(ctx.g, ctx.store, file, kind, continuing, listener, options);
 }
 
+MessageCode ReadHsFileOnScreen(Context& ctx, GlobalState& g, Store& store, TextInput& file,
+                               FileKind kind, bool continuing) {
+  ScreenReadListener listener(ctx);
+  return ReadHsFile(g, store, file, kind, continuing, listener);
+}
+
 }  // namespace tamrix

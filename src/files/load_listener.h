@@ -30,5 +30,9 @@ class ScreenReadListener final : public ReadListener {
 // ReadHsFile into the context's store, reporting on its screen.
 MessageCode ReadHsFileOnScreen(Context& ctx, TextInput& file, FileKind kind, bool continuing,
                                const ReaderOptions& options = ReaderOptions{});
+// The same into another state and store, still reporting on the context's
+// screen.
+MessageCode ReadHsFileOnScreen(Context& ctx, GlobalState& g, Store& store, TextInput& file,
+                               FileKind kind, bool continuing);
 
 }  // namespace tamrix

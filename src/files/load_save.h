@@ -6,6 +6,9 @@
 namespace tamrix {
 
 MessageCode LoadFile(Context& ctx);
+// The same dialog and read on another state and store (the reference run of
+// a comparison); `continued` tells whether "Continue" was chosen.
+MessageCode LoadFileInto(Context& ctx, GlobalState& g, Store& store, bool* continued = nullptr);
 MessageCode SaveFile(Context& ctx);
 
 }  // namespace tamrix

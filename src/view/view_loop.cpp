@@ -12,6 +12,7 @@
 #include "editor/edit_loop.h"
 #include "files/load_save.h"
 #include "platform/keyboard.h"
+#include "view/compare_command.h"
 #include "view/file_flows.h"
 #include "view/find_again.h"
 #include "view/find_command.h"
@@ -79,6 +80,12 @@ PassOutcome OrdinaryCommand(Context& ctx, int code) {
       return {RefreshAfter(ctx, FindAgain(ctx, true))};
     case 'B':
       return {RefreshAfter(ctx, FindAgain(ctx, false))};
+    case 'C':
+      return {CompareCommand(ctx)};
+    case ']':
+      return {RefreshAfter(ctx, StepToDifference(ctx, true))};
+    case '[':
+      return {RefreshAfter(ctx, StepToDifference(ctx, false))};
     case 'P': {
       const MessageCode printed = PrintImage(ctx);
       ClearMessageLine(ctx);
@@ -158,7 +165,8 @@ void ViewLoop(Context& ctx) {
   MessageCode code = Msg::Ok;
   for (;;) {
     Key key = ReadWholeKey(ctx.keyboard, true);
-    const MouseTarget mouse = key.mouse ? MouseTargetOf(*key.mouse, false) : MouseTarget{};
+    const MouseTarget mouse =
+        key.mouse ? MouseTargetOf(*key.mouse, false, ViewMenuTextOf(ctx, false)) : MouseTarget{};
     if (key.mouse && mouse.kind == MouseTarget::Kind::None) continue;
     if (mouse.kind == MouseTarget::Kind::Key) key = mouse.key;
     ClearMessageLine(ctx);

@@ -54,6 +54,10 @@ const GoldenScreen Screens[] = {
     // third after Ctrl-PgDn.
     {"go_to_time_prompt", "{Enter}g9.012ms", {"DEMO.HSO"}},
     {"ports_apart", "{Enter}{CtrlPgDn}", {"DEMO.HSO"}},
+    // The first run compared with the second ("Continue" at C) in both
+    // colour schemes: the marks of the differing steps and the menu bar.
+    {"compare_colour", "{Enter}c{Enter}", {"DEMO.HSO"}},
+    {"compare_monochrome", "{Enter}c{Enter}", {"DEMO.HSO", "/m"}},
 };
 
 void PrintTo(const GoldenScreen& screen, std::ostream* out) { *out << screen.name; }
