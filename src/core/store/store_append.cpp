@@ -78,7 +78,7 @@ bool Store::AppendEvents(std::span<const AppendedEvent> records, const char* rem
   const std::uint64_t bytes = Impl::BulkBytes(eventCount, markCount);
   // The marks' room is taken first, so that only the events can find the
   // machine's memory short.
-  m.marks.reserve(m.marks.size() + markCount);
+  ReserveMore(m.marks, markCount);
   if (!m.Reserve(bytes)) return false;
 
   // The bit of each port in a block's port mask.

@@ -60,9 +60,9 @@ void Store::Impl::StartBlock(std::int32_t time) {
   // they stay in step when it does.
   EventBlock block;
   block.events.reserve(BlockEvents);
-  blocks.reserve(blocks.size() + 1);
-  starts.reserve(starts.size() + 1);
-  lastTimes.reserve(lastTimes.size() + 1);
+  ReserveMore(blocks, 1);
+  ReserveMore(starts, 1);
+  ReserveMore(lastTimes, 1);
   blocks.push_back(std::move(block));
   starts.push_back(starts.back());
   lastTimes.push_back(time);

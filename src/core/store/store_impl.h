@@ -9,6 +9,7 @@
 // that CompactEvents removes, so it looks only there.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,15 @@
 #include "platform/heap.h"
 
 namespace tamrix {
+
+// Room for `extra` more elements, growing as push_back does (at least to
+// twice the capacity): taken before a change so that the change cannot run
+// out of memory half-way, and linear however often it is asked for.
+template <class T>
+void ReserveMore(std::vector<T>& list, std::size_t extra) {
+  const std::size_t needed = list.size() + extra;
+  if (needed > list.capacity()) list.reserve(std::max(needed, list.capacity() * 2));
+}
 
 // The events of one port in a block: offsets [begin, end) of byPort.
 struct PortSpan {

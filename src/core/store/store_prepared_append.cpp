@@ -39,10 +39,10 @@ void Store::AppendPrepared(PreparedBlock& block, const char* remarks,
   static_cast<void>(m.BulkReady(UsedPorts(block), portNames, portIndex));
   // The room in the lists first: when the machine's memory runs out the
   // store stays as it was.
-  m.marks.reserve(m.marks.size() + block.marks.size());
-  m.blocks.reserve(m.blocks.size() + 1);
-  m.starts.reserve(m.starts.size() + 1);
-  m.lastTimes.reserve(m.lastTimes.size() + 1);
+  ReserveMore(m.marks, block.marks.size());
+  ReserveMore(m.blocks, 1);
+  ReserveMore(m.starts, 1);
+  ReserveMore(m.lastTimes, 1);
   const std::uint64_t bytes = Impl::BulkBytes(block.events.size(), block.marks.size());
   static_cast<void>(m.heap.Allocate(bytes));
   try {
