@@ -18,17 +18,9 @@ inline bool ReadHex(std::string_view text, std::uint16_t& value) {
   }
   unsigned sum = 0;
   for (const char c : text) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else {
-      return false;
-    }
-    sum = sum * 16 + digit;
+    const int digit = HexDigitValue(c);
+    if (digit < 0) return false;
+    sum = sum * 16 + static_cast<unsigned>(digit);
   }
   value = static_cast<std::uint16_t>(sum);
   return true;

@@ -17,16 +17,6 @@ static_assert(std::endian::native == std::endian::little,
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Kept inline: they are called for every line of a file.
-[[gnu::always_inline]] inline int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A character the normaliser copies as it is.
 bool IsKept(char c) { return c != '\t' && c != ';' && (c < 'a' || c > 'z'); }
 
@@ -149,7 +139,8 @@ bool ReadPortField(RawCursor& cursor, std::uint8_t maxPortNumber, FastLine& line
   if (UpperCase(cursor.Take()) != 'P') return false;
   unsigned number = 0;
   std::size_t digits = 0;
-  for (int digit; !cursor.AtEnd() && (digit = HexDigit(cursor.Peek())) >= 0; cursor.Advance(1)) {
+  for (int digit; !cursor.AtEnd() && (digit = HexDigitValue(cursor.Peek())) >= 0;
+       cursor.Advance(1)) {
     number = number * 16 + static_cast<unsigned>(digit);
     ++digits;
   }
@@ -179,7 +170,7 @@ bool ReadValueField(RawCursor& cursor, FastLine& line) {
   }
   unsigned value = 0;
   for (std::size_t i = 0; i < 2 && !cursor.AtFieldEnd(); ++i) {
-    const int digit = HexDigit(cursor.Take());
+    const int digit = HexDigitValue(cursor.Take());
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
@@ -230,8 +221,8 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
     return false;
   }
   const char* port = text + HsoTimeColumn + 1;
-  const int high = HexDigit(port[1]);
-  const int low = HexDigit(port[2]);
+  const int high = HexDigitValue(port[1]);
+  const int low = HexDigitValue(port[2]);
   if ((port[0] != 'P' && port[0] != 'p') || high < 0 || low < 0) return false;
   const int number = high * 16 + low;
   if (number > maxPortNumber) return false;
@@ -248,7 +239,7 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
     if (*value != '\t' || end - value < 2 || end - value > 3) return false;
     unsigned byte = 0;
     for (const char* digit = value + 1; digit != end; ++digit) {
-      const int d = HexDigit(*digit);
+      const int d = HexDigitValue(*digit);
       if (d < 0) return false;
       byte = byte * 16 + static_cast<unsigned>(d);
     }

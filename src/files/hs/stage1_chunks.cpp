@@ -12,7 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr char CtrlZ = 26;
 // Bytes read past the chunk's end, so that the kept part of its last line
 // is in hand, and what follows it tells whether the line goes on beyond.
 constexpr std::int64_t LineOverhang = NormalisedLine::MaxLength + 2;
