@@ -7,7 +7,8 @@
 
 namespace tamrix {
 
-// Brings the diagram and the cursor fields up to date; 0 or 137.
+// Brings the diagram and the cursor fields up to date; Msg::Ok or
+// Msg::NoData.
 MessageCode RefreshDiagram(Context& ctx, bool force);
 void DrawDiagramBackground(Context& ctx);
 void DrawTrace(Context& ctx, int row);

@@ -42,7 +42,8 @@ class ReaderCore {
   Outcome Fast(const AppendedEvent& line, const char* remarks);
   // The data block has ended at a reset line.
   bool BlockEnded() const { return g_.ResetSeen && g_.DataSeen; }
-  // The code of a store refusal that ended the read (135, 136).
+  // The code of a store refusal that ended the read (Msg::NoMemoryPort,
+  // Msg::NoMemoryData).
   MessageCode Fatal() const { return fatal_; }
   // The finish of every read that was not ended by a failure.
   void Finish(bool chooseClock);
