@@ -1,11 +1,11 @@
 #include "app/options.h"
 
 #include <array>
-#include <cctype>
 #include <limits>
 
 #include "app/compare/compare_command.h"
 #include "core/conversions.h"
+#include "platform/ascii.h"
 #include "platform/decimal_text.h"
 
 namespace tamrix {
@@ -14,19 +14,13 @@ namespace {
 constexpr std::array<std::string_view, 8> DeviceNames = {"PRN",  "LPT1", "LPT2", "LPT3",
                                                          "COM1", "COM2", "COM3", "COM4"};
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 bool ParseDevice(std::string_view value, Options& options, std::string& error) {
   const std::size_t equals = value.find('=');
   if (equals == std::string_view::npos) {
     error = "--device needs NAME=PATH, got \"" + std::string(value) + "\"";
     return false;
   }
-  const std::string name = UpperCase(value.substr(0, equals));
+  const std::string name = UpperCased(value.substr(0, equals));
   const std::string_view path = value.substr(equals + 1);
   bool known = false;
   for (std::string_view device : DeviceNames) known = known || device == name;
@@ -61,7 +55,7 @@ std::optional<int> ParseRunNumber(std::string_view text) {
 std::optional<std::uint64_t> ParseByteCount(std::string_view text) {
   std::uint64_t unit = 1;
   if (!text.empty()) {
-    switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+    switch (UpperCase(text.back())) {
       case 'K':
         unit = 1024;
         break;

@@ -10,23 +10,9 @@ namespace {
 
 constexpr std::size_t MaxTextLength = 255;
 
-// The place of c (upper-cased) in HexDigits, or -1.
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  const char upper = UpperCase(c);
-  if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
-  return -1;
-}
-
 int Position(std::size_t index) { return static_cast<int>(index) + 1; }
 
 }  // namespace
-
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void UpperCase(std::string& text) {
-  for (char& c : text) c = UpperCase(c);
-}
 
 void NormaliseLine(std::string& text) {
   const std::size_t size = text.size();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace tamrix {
 
 // Upper-cases a to z (also in `text`), expands tabs, puts a blank before
@@ -28,17 +30,10 @@ WordResult HexToNumber(std::string_view text, std::uint16_t value = 0);
 WordResult BinToNumber(std::string_view text, std::uint16_t value = 0);
 DecimalResult DecimalToNumber(std::string_view text);
 
-// The digits of hexadecimal numbers, by value.
-inline constexpr std::string_view HexDigits = "0123456789ABCDEF";
-
 // Two upper-case hexadecimal digits.
 std::string ByteToHex(std::uint8_t value);
 std::size_t FirstFieldLength(std::string_view text);
 void GroupDigits(std::string& text);
 void StripHsoTime(std::string& text);
-
-// Upper case of the letters a to z only.
-char UpperCase(char c);
-void UpperCase(std::string& text);
 
 }  // namespace tamrix

@@ -10,7 +10,8 @@ namespace tamrix {
 // The cursor line's colour (drawn in XOR over the diagram).
 inline constexpr int CursorColour = Colour::LightGreen;
 
-// Brings the diagram and the cursor fields up to date; 0 or 137.
+// Brings the diagram and the cursor fields up to date; Msg::Ok or
+// Msg::NoData.
 MessageCode RefreshDiagram(Context& ctx, bool force);
 void DrawDiagramBackground(Context& ctx);
 void DrawTrace(Context& ctx, int row);

@@ -10,7 +10,7 @@ MessageCode CommitGrid(Context& ctx) {
   ranges.reserve(plan->ranges.size());
   for (const GridRange& r : plan->ranges)
     ranges.push_back({plan->PortOf(r.secondPort), r.first, r.last});
-  std::vector<NewEventData> events;
+  std::vector<EventView> events;
   events.reserve(plan->events.size());
   for (const GridEvent& e : plan->events) {
     events.push_back({e.time, plan->PortOf(e.secondPort), e.value, e.remark});

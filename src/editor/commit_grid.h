@@ -49,8 +49,8 @@ std::optional<GridCommit> PlanCommit(Context& ctx);
 
 // The plain form of the commit: removes the planned events one by one with
 // DeleteEvent and inserts the new ones one by one with InsertEvent. The
-// reference for CommitGrid. 0, or 136 with nothing changed when the new
-// events would not fit in memory.
+// reference for CommitGrid. Msg::Ok, or Msg::NoMemoryData with nothing
+// changed when the new events would not fit in memory.
 MessageCode CommitGridByWalk(Context& ctx);
 
 // The commit as one splice; the same result as CommitGridByWalk, at a cost

@@ -15,8 +15,8 @@ MessageCode GlobalPortChange(Context& ctx, const EditState& state);
 // Enter: the remark of the selected port at the cursor step.
 MessageCode EditRemark(Context& ctx);
 // Asks "Update data ?" when the working copy has changed and writes it back
-// into the store on "Yes": 0, or 136 when the commit did not fit in memory
-// (then nothing has changed and OutOfMemory is set).
+// into the store on "Yes": Msg::Ok, or Msg::NoMemoryData when the commit
+// did not fit in memory (then nothing has changed and OutOfMemory is set).
 MessageCode UpdateData(Context& ctx, EditState& state);
 // Selects bit row 0..15 and draws the old and the new row in their colours.
 void SelectEditRow(Context& ctx, int row);

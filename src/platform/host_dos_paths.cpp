@@ -7,10 +7,10 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
+
 namespace tamrix::host {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -58,7 +58,7 @@ std::string_view DirectoryPart(std::string_view hostPath) {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
   }
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/file_system.h"
 #include "platform/host_byte_reader.h"
 #include "platform/host_dos_devices.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr int DosPathNotFound = 3;
 constexpr int DosAccessDenied = 5;
 constexpr std::size_t ByteFileBuffer = 64 * 1024;
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool ClearNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
@@ -264,7 +258,7 @@ DeviceMap DefaultDevices() {
 std::unique_ptr<FileSystem> MakeHostFileSystem(DeviceMap devices) {
   // The given targets override the defaults; the rest keep theirs.
   DeviceMap merged = DefaultDevices();
-  for (auto& [name, path] : devices) merged[UpperAscii(name)] = path;
+  for (auto& [name, path] : devices) merged[UpperCased(name)] = path;
   return std::make_unique<HostFileSystem>(std::move(merged));
 }
 

@@ -113,18 +113,18 @@ bool FdWriter::Close() {
   return ok;
 }
 
-ReplacingTextOutput::ReplacingTextOutput(std::unique_ptr<ReplacingFile> file)
-    : file_(std::move(file)), writer_(file_->Descriptor(), WriteBufferSize, false) {
-  writer_.StartWriteOutEvery(WriteOutBytes);
-}
-
-bool ReplacingTextOutput::WriteLine(std::string_view line) {
+bool FdTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;
   return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
 }
 
-bool ReplacingTextOutput::WriteBytes(std::string_view bytes) {
+bool FdTextOutput::WriteBytes(std::string_view bytes) {
   return !finished_ && writer_.Append(bytes.data(), bytes.size());
+}
+
+ReplacingTextOutput::ReplacingTextOutput(std::unique_ptr<ReplacingFile> file)
+    : FdTextOutput(file->Descriptor(), WriteBufferSize, false), file_(std::move(file)) {
+  writer_.StartWriteOutEvery(WriteOutBytes);
 }
 
 bool ReplacingTextOutput::Commit() {
@@ -137,15 +137,6 @@ bool ReplacingTextOutput::Commit() {
 
 DirectTextOutput::~DirectTextOutput() {
   if (!finished_) writer_.Close();
-}
-
-bool DirectTextOutput::WriteLine(std::string_view line) {
-  if (finished_) return false;
-  return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
-}
-
-bool DirectTextOutput::WriteBytes(std::string_view bytes) {
-  return !finished_ && writer_.Append(bytes.data(), bytes.size());
 }
 
 bool DirectTextOutput::Commit() {

@@ -65,38 +65,39 @@ class FdWriter {
   bool reserved_ = false;         // room was set aside past the end
 };
 
-// Lines into a new file for the target; Commit puts it in the target's place.
-class ReplacingTextOutput final : public TextOutput {
+// Text through one FdWriter; nothing is taken once Commit has been called.
+class FdTextOutput : public TextOutput {
  public:
-  explicit ReplacingTextOutput(std::unique_ptr<ReplacingFile> file);
+  bool WriteLine(std::string_view line) final;
+  bool WriteBytes(std::string_view bytes) final;
+  void ExpectBytes(std::uint64_t bytes) final { writer_.Reserve(bytes); }
 
-  bool WriteLine(std::string_view line) override;
-  bool WriteBytes(std::string_view bytes) override;
-  void ExpectBytes(std::uint64_t bytes) override { writer_.Reserve(bytes); }
-  bool Commit() override;
+ protected:
+  FdTextOutput(int fd, std::size_t bufferSize, bool owned) : writer_(fd, bufferSize, owned) {}
 
- private:
-  std::unique_ptr<ReplacingFile> file_;  // without Commit: dropped with this
   FdWriter writer_;
   bool finished_ = false;
   bool committed_ = false;
 };
 
-// Lines written straight to a device or other non-regular file.
-class DirectTextOutput final : public TextOutput {
+// Lines into a new file for the target; Commit puts it in the target's place.
+class ReplacingTextOutput final : public FdTextOutput {
  public:
-  DirectTextOutput(int fd, std::size_t bufferSize) : writer_(fd, bufferSize) {}
-  ~DirectTextOutput() override;
+  explicit ReplacingTextOutput(std::unique_ptr<ReplacingFile> file);
 
-  bool WriteLine(std::string_view line) override;
-  bool WriteBytes(std::string_view bytes) override;
-  void ExpectBytes(std::uint64_t bytes) override { writer_.Reserve(bytes); }
   bool Commit() override;
 
  private:
-  FdWriter writer_;
-  bool finished_ = false;
-  bool committed_ = false;
+  std::unique_ptr<ReplacingFile> file_;  // without Commit: dropped with this
+};
+
+// Lines written straight to a device or other non-regular file.
+class DirectTextOutput final : public FdTextOutput {
+ public:
+  DirectTextOutput(int fd, std::size_t bufferSize) : FdTextOutput(fd, bufferSize, true) {}
+  ~DirectTextOutput() override;
+
+  bool Commit() override;
 };
 
 class DirectByteOutput final : public ByteOutput {

@@ -6,12 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace tamrix::host {
-namespace {
-
-constexpr char CtrlZ = 26;
-
-}  // namespace
 
 FdTextReader::FdTextReader(int fd, std::size_t blockSize, std::int64_t size)
     : fd_(fd),

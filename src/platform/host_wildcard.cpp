@@ -1,9 +1,9 @@
 #include "platform/host_wildcard.h"
 
+#include "platform/ascii.h"
+
 namespace tamrix::host {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct NameParts {
   std::string_view name;
@@ -28,7 +28,7 @@ bool MatchPart(std::string_view pattern, std::string_view text) {
       star = p++;
       starText = t;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(text[t]))) {
+               (pattern[p] == '?' || UpperCase(pattern[p]) == UpperCase(text[t]))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {

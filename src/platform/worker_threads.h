@@ -36,6 +36,19 @@ std::size_t StartThreads(std::vector<std::jthread>& threads, std::size_t count, 
   return started;
 }
 
+// Runs work(k) for every k below count: from 1 on each on a thread of its
+// own as far as the system gives threads, the rest and 0 on the calling
+// one; returns when all are done.
+template <class Work>
+void RunOnThreads(std::size_t count, const Work& work) {
+  if (count == 0) return;
+  std::vector<std::jthread> threads;
+  const std::size_t started =
+      StartThreads(threads, count - 1, [&work](std::size_t i) { work(i + 1); });
+  for (std::size_t rest = started + 1; rest < count; ++rest) work(rest);
+  work(0);
+}
+
 // The error when not a single thread could be started.
 inline std::system_error NoThreadError() {
   return std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),

@@ -6,7 +6,8 @@
 
 namespace tamrix {
 
-// 0 when found or when the port menu was left; 137, 138, 141 or 142.
+// Msg::Ok when found or when the port menu was left; Msg::NoData,
+// Msg::NoPorts, Msg::InvalidPortValue or Msg::NotFound.
 MessageCode FindCommand(Context& ctx);
 
 }  // namespace tamrix

@@ -5,8 +5,9 @@
 
 namespace tamrix {
 
-// 0, 27, 137, 138, 150 (cannot open), 151 (write failed) or 152 (stopped
-// with Esc).
+// Msg::Ok, Msg::Aborted, Msg::NoData, Msg::NoPorts, Msg::PrinterCannotOpen,
+// Msg::PrintIoError (write failed) or Msg::PrintTerminated (stopped with
+// Esc).
 MessageCode PrintImage(Context& ctx);
 
 }  // namespace tamrix

@@ -6,8 +6,8 @@
 
 namespace tamrix {
 
-// 137 or 138 when there is nothing to name, otherwise 0 once the user has
-// left the port menu.
+// Msg::NoData or Msg::NoPorts when there is nothing to name, otherwise
+// Msg::Ok once the user has left the port menu.
 MessageCode UserNamesCommand(Context& ctx);
 
 }  // namespace tamrix

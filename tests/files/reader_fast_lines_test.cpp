@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/conversions.h"
+#include "files/hs/hex_fields.h"
 #include "files/hs/hs_format.h"
 #include "files/hs/line_maker.h"
 #include "files/hs/raw_line_shapes.h"
@@ -27,6 +29,22 @@ struct ReadRecord {
   std::string state;
   std::vector<std::string> reports;  // the message and the pixels of its line
 };
+
+// A line read the fast way: its record and the text of its remark.
+struct FastRead {
+  AppendedEvent line;
+  std::array<char, RemarkLength> remark{};
+
+  bool Interrupt() const { return line.port == AppendedEvent::MarkOnly; }
+  std::string_view Port() const { return PortNamesByNumber()[line.port]; }
+  bool BitMode() const { return line.bit != AppendedEvent::WholePort; }
+  std::string_view Remark() const { return {remark.data() + line.remark, line.remarkLength}; }
+};
+
+bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
+                  std::uint8_t maxPortNumber, FastRead& read) {
+  return tamrix::ReadFastLine(raw, hso, previousTime, maxPortNumber, read.line, read.remark.data());
+}
 
 std::uint64_t MessageLinePixels(const TestRig& k) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -164,21 +182,21 @@ TEST(ReaderFastLines, TakesTheCommonShapesAndLeavesTheRest) {
       {"000000100 P1 00", I, false},  // nine digits
   };
   for (const Case& c : cases) {
-    FastLine line;
+    FastRead line;
     const bool taken = ReadFastLine(c.raw, c.kind == O, 0, 3, line);
     ASSERT_EQ(taken, c.taken) << c.raw;
     if (!taken) continue;
-    EXPECT_EQ(line.time, c.time) << c.raw;
+    EXPECT_EQ(line.line.time, c.time) << c.raw;
     if (std::string_view(c.port).empty()) {
-      EXPECT_TRUE(line.interrupt) << c.raw;
+      EXPECT_TRUE(line.Interrupt()) << c.raw;
       continue;
     }
-    EXPECT_FALSE(line.interrupt) << c.raw;
+    EXPECT_FALSE(line.Interrupt()) << c.raw;
     EXPECT_EQ(line.Port(), c.port) << c.raw;
-    EXPECT_EQ(line.value, c.value) << c.raw;
-    EXPECT_EQ(line.bitMode, c.bit >= 0) << c.raw;
+    EXPECT_EQ(line.line.value, c.value) << c.raw;
+    EXPECT_EQ(line.BitMode(), c.bit >= 0) << c.raw;
     if (c.bit >= 0) {
-      EXPECT_EQ(line.bit, c.bit) << c.raw;
+      EXPECT_EQ(line.line.bit, c.bit) << c.raw;
     }
     EXPECT_EQ(line.Remark(), c.remark) << c.raw;
   }
@@ -205,7 +223,7 @@ TEST(ReaderFastLines, LeavesALineTheNormaliserWouldCut) {
       std::string normalised = c.head + remark;
       NormaliseLine(normalised);
       const bool whole = normalised.ends_with(";" + remark);
-      FastLine line;
+      FastRead line;
       EXPECT_EQ(ReadFastLine(c.head + remark, false, 0, 3, line), whole) << c.head << length;
       taken += whole ? 1 : 0;
     }
@@ -215,7 +233,7 @@ TEST(ReaderFastLines, LeavesALineTheNormaliserWouldCut) {
 }
 
 TEST(ReaderFastLines, LeavesAnEarlierTimeToBeReported) {
-  FastLine line;
+  FastRead line;
   EXPECT_TRUE(ReadFastLine("100 P1 FF", false, 100, 3, line));
   EXPECT_FALSE(ReadFastLine("100 P1 FF", false, 101, 3, line));
   EXPECT_FALSE(ReadFastLine("00,000 100.0\tInterrupt", true, 101, 3, line));
@@ -265,17 +283,17 @@ TEST(ReaderFastLines, ThePlainShapeReadsAsAnyShape) {
     }
     const std::int32_t previous = pick(4) == 0 ? pick(200000) : 0;
     const auto maxPort = static_cast<std::uint8_t>(pick(4) == 0 ? 255 : 3);
-    FastLine plain;
-    if (!ReadPlainHsoLine(line, previous, maxPort, plain)) continue;
+    FastRead plain;
+    if (!ReadPlainHsoLine(line, previous, maxPort, plain.line)) continue;
     ++taken;
-    FastLine any;
-    ASSERT_TRUE(ReadFastLineAnyShape(line, true, previous, maxPort, any)) << line;
-    EXPECT_EQ(plain.time, any.time) << line;
-    EXPECT_EQ(plain.interrupt, any.interrupt) << line;
+    FastRead any;
+    ASSERT_TRUE(ReadFastLineAnyShape(line, true, previous, maxPort, any.line, any.remark.data()))
+        << line;
+    EXPECT_EQ(plain.line.time, any.line.time) << line;
+    EXPECT_EQ(plain.Interrupt(), any.Interrupt()) << line;
     EXPECT_EQ(plain.Port(), any.Port()) << line;
-    EXPECT_EQ(plain.value, any.value) << line;
-    EXPECT_EQ(plain.bitMode, any.bitMode) << line;
-    EXPECT_EQ(plain.bit, any.bit) << line;
+    EXPECT_EQ(plain.line.value, any.line.value) << line;
+    EXPECT_EQ(plain.line.bit, any.line.bit) << line;
     EXPECT_EQ(plain.Remark(), any.Remark()) << line;
   }
   // The plain way must take many of them, or this proves nothing.

@@ -162,7 +162,7 @@ TEST(PrintImageTest, DeviceIsTheNextDefault) {
 }
 
 // Nothing is opened for the console, an empty answer or Esc; a name that
-// cannot be opened gives 150.
+// cannot be opened gives Msg::PrinterCannotOpen.
 struct RefusedCase {
   const char* keys;
   const char* message;

@@ -1,6 +1,5 @@
 #include "app/convert/convert.h"
 
-#include <cctype>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "files/hs/hs_writer.h"
 #include "files/vcd/vcd_reader.h"
 #include "files/vcd/vcd_writer.h"
+#include "platform/ascii.h"
 
 namespace tamrix {
 namespace {
@@ -25,8 +25,7 @@ std::optional<Format> FormatOf(std::string_view name) {
   const std::string_view part = NamePart(name);
   const std::size_t dot = part.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(part.substr(dot + 1));
-  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string extension = UpperCased(part.substr(dot + 1));
   if (extension == "HSI") return Format::Hsi;
   if (extension == "HSO") return Format::Hso;
   if (extension == "VCD") return Format::Vcd;

@@ -40,7 +40,8 @@ struct PortRecord {
 using EventPos = std::int64_t;
 inline constexpr EventPos NoEvent = -1;
 
-// A copy of one event's fields.
+// The fields of one event: a copy of an event in the list, or one that
+// SpliceEvents puts into it.
 struct EventView {
   std::int32_t Time = 0;
   std::string_view Port;
@@ -67,14 +68,6 @@ struct SpliceRange {
   std::string_view Port;
   std::int32_t First = 0;
   std::int32_t Last = -1;  // inclusive; a range with Last < First is empty
-};
-
-// One event that SpliceEvents puts into the list.
-struct NewEventData {
-  std::int32_t Time = 0;
-  std::string_view Port;
-  std::uint8_t Value = 0;
-  std::string_view Remark;
 };
 
 // The fields of an event that a walk in order reads (EventReader::Fields).
@@ -154,7 +147,7 @@ class Store {
   // would refuse any of the new events once the removed ones are freed.
   // Costs in proportion to the time the ranges and events span, not to the
   // list.
-  bool SpliceEvents(std::span<const SpliceRange> ranges, std::span<const NewEventData> events);
+  bool SpliceEvents(std::span<const SpliceRange> ranges, std::span<const EventView> events);
   // Makes room for `count` events in all, so that a long load appends
   // without moving the list again and again. Changes nothing else; room
   // the machine cannot give is simply not made.

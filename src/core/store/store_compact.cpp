@@ -9,7 +9,6 @@
 // From a marked block the pass goes on until every port it changed is back
 // in step with the list, and jumps to the next marked block.
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "core/global_state.h"
@@ -86,17 +85,6 @@ struct PerRange {
   std::size_t stride;
   std::size_t size;
 };
-
-// Runs work(k) for every k below count: from 1 on each on a thread of its
-// own as far as the system gives threads, the rest and 0 on this one.
-template <class Work>
-void RunRanges(std::size_t count, const Work& work) {
-  std::vector<std::jthread> threads;
-  const std::size_t started =
-      StartThreads(threads, count - 1, [&work](std::size_t i) { work(i + 1); });
-  for (std::size_t rest = started + 1; rest < count; ++rest) work(rest);
-  work(0);
-}
 
 }  // namespace
 
@@ -314,7 +302,7 @@ bool Store::CompactAllInRanges(int threads) {
   const PerRange<RangeEffect> effectsAt(ranges, names);
   std::vector<RangeEffect> effects(effectsAt.size);
   std::vector<char> unknownPort(ranges, 0);
-  RunRanges(ranges, [&](std::size_t k) {
+  RunOnThreads(ranges, [&](std::size_t k) {
     // Everything the loop reads through locals: its stores of single bytes
     // could otherwise alias them.
     RangeEffect* const effect = &effects[effectsAt.At(k)];
@@ -388,7 +376,7 @@ bool Store::CompactAllInRanges(int threads) {
   for (auto& list : deferred) list.reserve(names);
   std::vector<std::int64_t> released(ranges, 0);
   std::vector<std::uint8_t> holes(m.blocks.size(), 0);
-  RunRanges(ranges, [&](std::size_t k) {
+  RunOnThreads(ranges, [&](std::size_t k) {
     PortState* states = &rangeStates[statesAt.At(k)];
     const Incoming* in = &incoming[k * names];
     for (std::size_t id = 0; id < names; ++id) {
@@ -471,7 +459,7 @@ bool Store::CompactAllInRanges(int threads) {
   m.heap.Release(EventRecordSize * static_cast<std::uint64_t>(removed));
 
   // Phase 4: the holes go; the leading blocks belong to the first range.
-  RunRanges(ranges, [&](std::size_t k) {
+  RunOnThreads(ranges, [&](std::size_t k) {
     for (std::size_t b = k == 0 ? 0 : cuts[k]; b < cuts[k + 1]; ++b) {
       if (!holes[b]) continue;
       std::erase_if(m.blocks[b].events, [](const StoredEvent& e) { return e.port == RemovedPort; });

@@ -26,8 +26,7 @@ struct PortRanges {
 
 }  // namespace
 
-bool Store::SpliceEvents(std::span<const SpliceRange> ranges,
-                         std::span<const NewEventData> events) {
+bool Store::SpliceEvents(std::span<const SpliceRange> ranges, std::span<const EventView> events) {
   Impl& m = *impl_;
   std::int64_t lo = std::numeric_limits<std::int32_t>::max();
   std::int64_t hi = std::numeric_limits<std::int32_t>::min();
@@ -47,7 +46,7 @@ bool Store::SpliceEvents(std::span<const SpliceRange> ranges,
     std::sort(p.ranges.begin(), p.ranges.end(),
               [](const SpliceRange& a, const SpliceRange& b) { return a.First < b.First; });
   }
-  for (const NewEventData& e : events) {
+  for (const EventView& e : events) {
     lo = std::min<std::int64_t>(lo, e.Time);
     hi = std::max<std::int64_t>(hi, e.Time);
   }
@@ -78,7 +77,7 @@ bool Store::SpliceEvents(std::span<const SpliceRange> ranges,
 
   // The guard, for all new events at once, after the removed ones are freed.
   std::size_t newNames = 0;
-  for (const NewEventData& e : events) {
+  for (const EventView& e : events) {
     newNames += m.portNames.IdOf(e.Port.substr(0, PortNameLength)) == InternTable::NoId ? 1 : 0;
   }
   const std::uint64_t freed = removed * EventRecordSize;
@@ -93,7 +92,7 @@ bool Store::SpliceEvents(std::span<const SpliceRange> ranges,
 
   std::vector<StoredEvent> added;
   added.reserve(events.size());
-  for (const NewEventData& e : events) {
+  for (const EventView& e : events) {
     added.push_back(
         {e.Time, m.remarks.Intern(e.Remark.substr(0, RemarkLength)),
          static_cast<std::uint16_t>(m.portNames.Intern(e.Port.substr(0, PortNameLength))),

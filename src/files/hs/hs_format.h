@@ -12,7 +12,8 @@ namespace tamrix {
 enum class FileKind { Hsi, Hso };
 
 // The kind from the three characters after the first "." of the name part;
-// nothing (148) when they are neither HSI nor HSO.
+// false (the caller reports Msg::InvalidFileName) when they are neither HSI
+// nor HSO.
 bool FileKindOf(std::string_view name, FileKind& kind);
 
 // The fixed time field of HSO lines: "dd,ddd ddd.d".

@@ -63,7 +63,8 @@ struct ReaderOptions {
 // own cache at this size.
 inline constexpr std::int64_t ReaderChunkBytes = 128 * 1024;
 
-// Reads one data block of an opened file into the store; 0, 129, 135, 136.
+// Reads one data block of an opened file into the store: Msg::Ok,
+// Msg::ReadWriteError, Msg::NoMemoryPort or Msg::NoMemoryData.
 // `continuing` first skips the LineCounter lines of the blocks read before.
 // When the machine's memory runs out the lines read so far stay, as after
 // Esc at a broken line, and std::bad_alloc is thrown on.

@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "files/common/ordered_pipeline.h"
 #include "files/common/written_events.h"
 #include "files/hs/hs_format.h"
 #include "files/hs/writer_lines.h"
+#include "platform/worker_threads.h"
 
 namespace tamrix {
 namespace {
@@ -140,15 +140,10 @@ bool ParallelWriter::Prepare() {
   // it, when the events are in time order: the chunks before an event take
   // exactly the marks whose running largest time is below its time.
   std::vector<char> ordered(Chunks(), 1);
-  {
-    std::vector<std::jthread> workers;
-    const auto count = static_cast<std::size_t>(threads_);
-    for (std::size_t t = 0; t < count; ++t) {
-      workers.emplace_back([&, t] {
-        for (std::size_t k = t; k < Chunks(); k += count) ordered[k] = Ordered(k) ? 1 : 0;
-      });
-    }
-  }
+  const auto lanes = static_cast<std::size_t>(threads_);
+  RunOnThreads(lanes, [&](std::size_t t) {
+    for (std::size_t k = t; k < Chunks(); k += lanes) ordered[k] = Ordered(k) ? 1 : 0;
+  });
   if (std::find(ordered.begin(), ordered.end(), 0) != ordered.end()) return false;
   const std::span<const std::int32_t> marks = store_.MarkTimes();
   std::vector<std::int32_t> largest(marks.size());

@@ -29,22 +29,6 @@ std::vector<std::int64_t> ChunkBounds(std::int64_t size, const ReaderOptions& op
   return bounds;
 }
 
-FastLine AsFastLine(const AppendedEvent& record, const ParsedChunk& chunk) {
-  FastLine line;
-  line.time = record.time;
-  line.interrupt = record.port == AppendedEvent::MarkOnly;
-  if (!line.interrupt) {
-    const std::string_view name = PortNamesByNumber()[record.port];
-    line.portName = {name[0], name[1]};
-    line.value = record.value;
-    line.bitMode = record.bit != AppendedEvent::WholePort;
-    line.bit = line.bitMode ? record.bit : 0;
-    line.remarkLength = record.remarkLength;
-    std::copy_n(chunk.remarks.data() + record.remark, record.remarkLength, line.remark.data());
-  }
-  return line;
-}
-
 // Stage two: the lines of the chunks in file order.
 class OrderedPass {
  public:
@@ -219,7 +203,7 @@ OrderedPass::Step OrderedPass::Lines(ParsedChunk& chunk, std::size_t& line, std:
       --untilCheck_;
     }
     ++line;
-    const Step step = Outcome(reader_.Fast(AsFastLine(events[event++], chunk)));
+    const Step step = Outcome(reader_.Fast(events[event++], chunk.remarks.data()));
     if (step != Step::Next) return step;
   }
   return Step::Next;

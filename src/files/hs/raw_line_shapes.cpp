@@ -17,14 +17,10 @@ static_assert(std::endian::native == std::endian::little,
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Kept inline: they are called for every line of a file.
-[[gnu::always_inline]] inline int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// A port number the record can hold: the number that marks an interrupt is
+// left to the normalised way, which names the port by its text.
+[[gnu::always_inline]] inline bool IsRecordPort(unsigned number, std::uint8_t maxPortNumber) {
+  return number <= maxPortNumber && number != AppendedEvent::MarkOnly;
 }
 
 // A character the normaliser copies as it is.
@@ -144,34 +140,35 @@ bool IsInterruptKeyword(const char* text) {
 // "P" or "p", one to four hexadecimal digits of a port number not above
 // maxPortNumber, and optionally "." and a pin digit 0 to 7, in at most six
 // characters up to a blank or tab.
-bool ReadPortField(RawCursor& cursor, std::uint8_t maxPortNumber, FastLine& line) {
+bool ReadPortField(RawCursor& cursor, std::uint8_t maxPortNumber, AppendedEvent& line) {
   const std::size_t start = cursor.Column();
   if (UpperCase(cursor.Take()) != 'P') return false;
   unsigned number = 0;
   std::size_t digits = 0;
-  for (int digit; !cursor.AtEnd() && (digit = HexDigit(cursor.Peek())) >= 0; cursor.Advance(1)) {
+  for (int digit; !cursor.AtEnd() && (digit = HexDigitValue(cursor.Peek())) >= 0;
+       cursor.Advance(1)) {
     number = number * 16 + static_cast<unsigned>(digit);
     ++digits;
   }
-  if (digits == 0 || digits > UserPortTextLength || number > maxPortNumber) return false;
-  line.bitMode = false;
-  line.bit = 0;
+  if (digits == 0 || digits > UserPortTextLength || !IsRecordPort(number, maxPortNumber)) {
+    return false;
+  }
+  line.bit = AppendedEvent::WholePort;
   if (!cursor.AtEnd() && cursor.Peek() == '.') {
     cursor.Advance(1);
     if (cursor.AtEnd() || cursor.Peek() < '0' || cursor.Peek() > '7') return false;
-    line.bitMode = true;
-    line.bit = cursor.Take() - '0';
+    line.bit = static_cast<std::uint8_t>(cursor.Take() - '0');
   }
   if (cursor.AtEnd() || !IsSeparator(cursor.Peek())) return false;
   if (cursor.Column() - start > PortFieldLength) return false;
-  line.portName = {HexDigits[number >> 4], HexDigits[number & 15]};
+  line.port = static_cast<std::uint8_t>(number);
   return true;
 }
 
 // "0" or "1" for a pin line, one or two hexadecimal digits for a port line,
 // up to a blank, a tab or the end.
-bool ReadValueField(RawCursor& cursor, FastLine& line) {
-  if (line.bitMode) {
+bool ReadValueField(RawCursor& cursor, AppendedEvent& line) {
+  if (line.bit != AppendedEvent::WholePort) {
     const char c = cursor.Take();
     if (c != '0' && c != '1') return false;
     line.value = static_cast<std::uint8_t>(c - '0');
@@ -179,7 +176,7 @@ bool ReadValueField(RawCursor& cursor, FastLine& line) {
   }
   unsigned value = 0;
   for (std::size_t i = 0; i < 2 && !cursor.AtFieldEnd(); ++i) {
-    const int digit = HexDigit(cursor.Take());
+    const int digit = HexDigitValue(cursor.Take());
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
@@ -190,7 +187,8 @@ bool ReadValueField(RawCursor& cursor, FastLine& line) {
 // The rest of the line after the value: nothing, or a text without tabs
 // and with a ";" at most as its first character. The normalised line then
 // ends in the upper-cased text, after " ;" for that first ";".
-bool ReadRemark(RawCursor& cursor, FastLine& line) {
+bool ReadRemark(RawCursor& cursor, AppendedEvent& line, char* remark) {
+  line.remark = 0;
   line.remarkLength = 0;
   if (cursor.AtEnd()) return true;
   if (cursor.Peek() == ';') {
@@ -206,15 +204,15 @@ bool ReadRemark(RawCursor& cursor, FastLine& line) {
   // Trailing blanks go with the line's.
   while (size > 0 && text[size - 1] == ' ') --size;
   const std::size_t length = size < RemarkLength ? size : RemarkLength;
-  for (std::size_t i = 0; i < length; ++i) line.remark[i] = UpperCase(text[i]);
-  line.remarkLength = length;
+  for (std::size_t i = 0; i < length; ++i) remark[i] = UpperCase(text[i]);
+  line.remarkLength = static_cast<std::uint8_t>(length);
   return true;
 }
 
 }  // namespace
 
 bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
-                      PlainHsoLine& line) {
+                      AppendedEvent& line) {
   // The column, a tab, "P" and two digits, a tab and one or two digits:
   // the shortest and the longest such line.
   const std::size_t size = raw.size();
@@ -230,11 +228,11 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
     return false;
   }
   const char* port = text + HsoTimeColumn + 1;
-  const int high = HexDigit(port[1]);
-  const int low = HexDigit(port[2]);
+  const int high = HexDigitValue(port[1]);
+  const int low = HexDigitValue(port[2]);
   if ((port[0] != 'P' && port[0] != 'p') || high < 0 || low < 0) return false;
   const int number = high * 16 + low;
-  if (number > maxPortNumber) return false;
+  if (!IsRecordPort(static_cast<unsigned>(number), maxPortNumber)) return false;
   const char* value = port + 3;
   const char* end = text + size;
   if (*value == '.') {
@@ -248,40 +246,28 @@ bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint
     if (*value != '\t' || end - value < 2 || end - value > 3) return false;
     unsigned byte = 0;
     for (const char* digit = value + 1; digit != end; ++digit) {
-      const int d = HexDigit(*digit);
+      const int d = HexDigitValue(*digit);
       if (d < 0) return false;
       byte = byte * 16 + static_cast<unsigned>(d);
     }
-    line.bit = PlainHsoLine::WholePort;
+    line.bit = AppendedEvent::WholePort;
     line.value = static_cast<std::uint8_t>(byte);
   }
   line.time = static_cast<std::int32_t>(time);
+  line.remark = 0;
+  line.remarkLength = 0;
   line.port = static_cast<std::uint8_t>(number);
   return true;
 }
 
-bool ReadPlainHsoLine(std::string_view raw, std::int32_t previousTime, std::uint8_t maxPortNumber,
-                      FastLine& line) {
-  PlainHsoLine plain;
-  if (!ReadPlainHsoLine(raw, previousTime, maxPortNumber, plain)) return false;
-  line.time = plain.time;
-  line.interrupt = false;
-  line.portName = {HexDigits[plain.port >> 4], HexDigits[plain.port & 15]};
-  line.value = plain.value;
-  line.bitMode = plain.bit != PlainHsoLine::WholePort;
-  line.bit = line.bitMode ? plain.bit : 0;
-  line.remarkLength = 0;
-  return true;
-}
-
 bool ReadFastLine(std::string_view raw, bool hso, std::int32_t previousTime,
-                  std::uint8_t maxPortNumber, FastLine& line) {
+                  std::uint8_t maxPortNumber, AppendedEvent& line, char* remark) {
   if (hso && ReadPlainHsoLine(raw, previousTime, maxPortNumber, line)) return true;
-  return ReadFastLineAnyShape(raw, hso, previousTime, maxPortNumber, line);
+  return ReadFastLineAnyShape(raw, hso, previousTime, maxPortNumber, line, remark);
 }
 
 bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousTime,
-                          std::uint8_t maxPortNumber, FastLine& line) {
+                          std::uint8_t maxPortNumber, AppendedEvent& line, char* remark) {
   if (raw.empty() || raw.size() > NormalisedLine::MaxLength || IsSeparator(raw[0])) return false;
   RawCursor cursor(raw);
   std::int32_t time = 0;
@@ -295,16 +281,19 @@ bool ReadFastLineAnyShape(std::string_view raw, bool hso, std::int32_t previousT
     // Whatever follows the keyword is ignored, but the keyword itself must
     // survive the cut of the normalised line.
     cursor.Advance(InterruptKeyword.size());
-    line.interrupt = true;
+    line.remark = 0;
+    line.remarkLength = 0;
+    line.port = AppendedEvent::MarkOnly;
+    line.value = 0;
+    line.bit = AppendedEvent::WholePort;
     return cursor.Column() <= NormalisedLine::MaxLength;
   }
-  line.interrupt = false;
 
   if (!ReadPortField(cursor, maxPortNumber, line)) return false;
   cursor.SkipSeparators();
   if (cursor.AtEnd() || !ReadValueField(cursor, line)) return false;
   cursor.SkipSeparators();
-  if (!ReadRemark(cursor, line)) return false;
+  if (!ReadRemark(cursor, line, remark)) return false;
   // Nothing of the normalised line may be cut off.
   return cursor.Column() <= NormalisedLine::MaxLength;
 }

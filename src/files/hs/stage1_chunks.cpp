@@ -1,45 +1,20 @@
 #include "files/hs/stage1_chunks.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
 #include "core/conversions.h"
+#include "core/global_state.h"
 #include "files/hs/normalised_line.h"
 #include "files/hs/raw_line_shapes.h"
 
 namespace tamrix {
 namespace {
 
-constexpr char CtrlZ = 26;
 // Bytes read past the chunk's end, so that the kept part of its last line
 // is in hand, and what follows it tells whether the line goes on beyond.
 constexpr std::int64_t LineOverhang = NormalisedLine::MaxLength + 2;
-
-int HexValue(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
-static_assert(PlainHsoLine::WholePort == AppendedEvent::WholePort);
-
-void AddFastLine(const FastLine& fast, ParsedChunk& chunk) {
-  AppendedEvent record;
-  record.time = fast.time;
-  if (fast.interrupt) {
-    record.port = AppendedEvent::MarkOnly;
-  } else {
-    record.port =
-        static_cast<std::uint8_t>(HexValue(fast.portName[0]) * 16 + HexValue(fast.portName[1]));
-    record.value = fast.value;
-    record.bit = fast.bitMode ? static_cast<std::uint8_t>(fast.bit) : AppendedEvent::WholePort;
-    if (fast.remarkLength > 0) {
-      record.remark = static_cast<std::uint32_t>(chunk.remarks.size());
-      record.remarkLength = static_cast<std::uint8_t>(fast.remarkLength);
-      const std::string_view remark = fast.Remark();
-      chunk.remarks.insert(chunk.remarks.end(), remark.begin(), remark.end());
-    }
-  }
-  chunk.events.push_back(record);
-}
 
 // The runs of parsed lines in time order that fill a block well, cut at
 // BlockEvents events; shorter runs are left to the ordered pass.
@@ -84,23 +59,6 @@ void PrepareRuns(const PreparedIds& ids, ParsedChunk& chunk) {
 }
 
 }  // namespace
-
-std::span<const std::string_view> PortNamesByNumber() {
-  static const std::array<char, 512> texts = [] {
-    std::array<char, 512> t{};
-    for (int i = 0; i < 256; ++i) {
-      t[static_cast<std::size_t>(2 * i)] = HexDigits[static_cast<std::size_t>(i >> 4)];
-      t[static_cast<std::size_t>(2 * i + 1)] = HexDigits[static_cast<std::size_t>(i & 15)];
-    }
-    return t;
-  }();
-  static const std::array<std::string_view, 256> names = [] {
-    std::array<std::string_view, 256> n;
-    for (std::size_t i = 0; i < n.size(); ++i) n[i] = std::string_view(texts.data() + 2 * i, 2);
-    return n;
-  }();
-  return names;
-}
 
 void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
                 const ChunkRules& rules, ParsedChunk& chunk) {
@@ -150,8 +108,8 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
     line = lf ? static_cast<const char*>(lf) - base + from + 1 : last;
   }
 
-  FastLine fast;
-  PlainHsoLine plain;
+  AppendedEvent record;
+  char remark[RemarkLength];
   while (line < last) {
     const char* text = at(line);
     const void* lf = std::memchr(text, '\n', static_cast<std::size_t>(textEnd - line));
@@ -174,19 +132,14 @@ void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
     ChunkLine entry;
     entry.offset = static_cast<std::uint32_t>(line - from);
     entry.length = static_cast<std::uint8_t>(length);
-    if (rules.fastLines) {
-      const std::string_view raw(text, length);
-      if (rules.hso && ReadPlainHsoLine(raw, 0, rules.maxPortNumber, plain)) {
-        entry.fast = true;
-        AppendedEvent& record = chunk.events.emplace_back();
-        record.time = plain.time;
-        record.port = plain.port;
-        record.value = plain.value;
-        record.bit = plain.bit;
-      } else if (ReadFastLineAnyShape(raw, rules.hso, 0, rules.maxPortNumber, fast)) {
-        entry.fast = true;
-        AddFastLine(fast, chunk);
+    if (rules.fastLines && ReadFastLine(std::string_view(text, length), rules.hso, 0,
+                                        rules.maxPortNumber, record, remark)) {
+      entry.fast = true;
+      if (record.remarkLength > 0) {
+        record.remark = static_cast<std::uint32_t>(chunk.remarks.size());
+        chunk.remarks.insert(chunk.remarks.end(), remark, remark + record.remarkLength);
       }
+      chunk.events.push_back(record);
     }
     chunk.lines.push_back(entry);
     line = next;

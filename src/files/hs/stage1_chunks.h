@@ -13,6 +13,7 @@
 
 #include "core/store/store.h"
 #include "core/store/store_prepared.h"
+#include "files/hs/hex_fields.h"
 #include "platform/file_system.h"
 
 namespace tamrix {
@@ -67,8 +68,5 @@ struct ParsedChunk {
 // before it is dropped), exactly as the line-by-line reader splits them.
 void ParseChunk(const BlockInput& input, std::int64_t start, std::int64_t end,
                 const ChunkRules& rules, ParsedChunk& chunk);
-
-// The port names "00" to "FF", by number: the names of the bulk records.
-std::span<const std::string_view> PortNamesByNumber();
 
 }  // namespace tamrix

@@ -68,8 +68,9 @@ void ReaderCore::Start(std::int64_t fileSize) {
 
 ReaderCore::Outcome ReaderCore::Line(std::string_view raw) {
   g_.ResetSeen = false;
-  if (options_.fastLines && ReadFastLine(raw, hso_, g_.PreviousTime, g_.MaxPortNumber, fast_)) {
-    return Fast(fast_);
+  if (options_.fastLines &&
+      ReadFastLine(raw, hso_, g_.PreviousTime, g_.MaxPortNumber, fast_, fastRemark_.data())) {
+    return Fast(fast_, fastRemark_.data());
   }
   line_.Assign(raw);
   indent_ = IndentBlanks(raw);
@@ -92,15 +93,18 @@ ReaderCore::Outcome ReaderCore::Line(std::string_view raw) {
   return Outcome::Next;
 }
 
-ReaderCore::Outcome ReaderCore::Fast(const FastLine& line) {
+ReaderCore::Outcome ReaderCore::Fast(const AppendedEvent& line, const char* remarks) {
   g_.ResetSeen = false;
   if (options_.fastLineCount != nullptr) ++*options_.fastLineCount;
-  if (line.interrupt) {
+  if (line.port == AppendedEvent::MarkOnly) {
     StoreMark(line.time);
     return Outcome::Next;
   }
   g_.DataSeen = true;
-  StoreEvent(line.Port(), line.time, line.value, line.Remark(), line.bitMode, line.bit);
+  const bool bitMode = line.bit != AppendedEvent::WholePort;
+  StoreEvent(PortNamesByNumber()[line.port], line.time, line.value,
+             std::string_view(remarks + line.remark, line.remarkLength), bitMode,
+             bitMode ? line.bit : 0);
   return fatal_ != 0 ? Outcome::Fatal : Outcome::Next;
 }
 
@@ -211,7 +215,6 @@ MessageCode ReaderCore::HandleDataLine(std::string_view rest) {
   // 8. The port number.
   std::uint8_t portNumber = 0;
   if (!ReadPortNumber(portText, g_.MaxPortNumber, portNumber)) return Broken(Msg::InvalidPort);
-  char portName[2] = {HexDigits[portNumber >> 4], HexDigits[portNumber & 15]};
 
   // 9. The value field and the remark.
   rest = DropField(rest, n);
@@ -237,7 +240,7 @@ MessageCode ReaderCore::HandleDataLine(std::string_view rest) {
   std::string_view remark = rest.substr(0, RemarkLength);
 
   // 10. Into the store.
-  return StoreEvent(std::string_view(portName, 2), time, value, remark, bitMode, bit);
+  return StoreEvent(PortNamesByNumber()[portNumber], time, value, remark, bitMode, bit);
 }
 
 MessageCode ReaderCore::HandleUserNameLine(std::string_view rest) {

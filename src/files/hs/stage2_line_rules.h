@@ -5,6 +5,7 @@
 // reader's state come out the same.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,12 +36,14 @@ class ReaderCore {
   void Start(std::int64_t fileSize);
   // One line as read (CR LF taken off, at most 255 characters).
   Outcome Line(std::string_view raw);
-  // A line that the fast way has read already; its time must not be below
-  // PreviousTime (else it goes through Line, which reports it).
-  Outcome Fast(const FastLine& line);
+  // A line that the fast way has read already, its remark in `remarks`; its
+  // time must not be below PreviousTime (else it goes through Line, which
+  // reports it).
+  Outcome Fast(const AppendedEvent& line, const char* remarks);
   // The data block has ended at a reset line.
   bool BlockEnded() const { return g_.ResetSeen && g_.DataSeen; }
-  // The code of a store refusal that ended the read (135, 136).
+  // The code of a store refusal that ended the read (Msg::NoMemoryPort,
+  // Msg::NoMemoryData).
   MessageCode Fatal() const { return fatal_; }
   // The finish of every read that was not ended by a failure.
   void Finish(bool chooseClock);
@@ -67,7 +70,8 @@ class ReaderCore {
   ReadListener& listener_;
   const ReaderOptions& options_;
   bool hso_ = false;
-  FastLine fast_;
+  AppendedEvent fast_;
+  std::array<char, RemarkLength> fastRemark_{};
   NormalisedLine line_;     // as the error report shows it
   std::size_t indent_ = 0;  // the blanks the raw line began with
   std::string siLine_;      // a serial-input line rewritten as a pin line

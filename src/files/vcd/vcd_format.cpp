@@ -1,16 +1,9 @@
 #include "files/vcd/vcd_format.h"
 
+#include "platform/ascii.h"
+
 namespace tamrix {
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // The character that a backslash and the letter stand for in C (n: a line
 // end); 0 for none.
@@ -81,8 +74,9 @@ std::string DecodeVcdString(std::string_view token) {
       continue;
     }
     const char next = token[i + 1];
-    if (next == 'x' && left >= 3 && HexValue(token[i + 2]) >= 0 && HexValue(token[i + 3]) >= 0) {
-      text += static_cast<char>(HexValue(token[i + 2]) * 16 + HexValue(token[i + 3]));
+    if (next == 'x' && left >= 3 && HexDigitValue(token[i + 2]) >= 0 &&
+        HexDigitValue(token[i + 3]) >= 0) {
+      text += static_cast<char>(HexDigitValue(token[i + 2]) * 16 + HexDigitValue(token[i + 3]));
       i += 3;
     } else if (next >= '0' && next <= '7') {
       // Up to three octal digits, as long as the value fits a byte.

@@ -1,23 +1,16 @@
 #include "files/vcd/vcd_mapping.h"
 
-#include <cctype>
-
 #include "files/vcd/vcd_format.h"
 #include "files/vcd/vcd_names.h"
+#include "platform/ascii.h"
 
 namespace tamrix {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 // "P1", "p01", "P1.3", "P01_3": the port and the pin (-1 for none). With
 // `pinSeparators` only those characters may stand before the pin.
 bool ParsePortName(std::string_view text, std::string_view pinSeparators, int& port, int& pin) {
-  const std::string name = Upper(text);
+  const std::string name = UpperCased(text);
   if (name.size() < 2 || name[0] != 'P') return false;
   std::size_t i = 1;
   if (name.size() > 2 && name[1] == '0' && name[2] >= '0' && name[2] <= '3') i = 2;
@@ -234,7 +227,7 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
   for (std::size_t i = 0; i < header.signals.size(); ++i) {
     const VcdSignal& signal = header.signals[i];
     if (signal.kind == VcdVarKind::Bits && signal.width == 1 &&
-        Upper(PlainReference(signal)) == VcdInterruptName && mapping.targets[i].port < 0) {
+        UpperCased(PlainReference(signal)) == VcdInterruptName && mapping.targets[i].port < 0) {
       mapping.interrupts.push_back(static_cast<int>(i));
     }
   }

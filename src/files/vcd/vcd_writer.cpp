@@ -22,6 +22,7 @@
 #include "files/hs/hs_format.h"
 #include "files/vcd/vcd_format.h"
 #include "files/vcd/vcd_names.h"
+#include "platform/worker_threads.h"
 
 namespace tamrix {
 namespace {
@@ -530,7 +531,6 @@ class ParallelVcdWriter {
     std::vector<PortSummary> summary;
     bool summarized = false;
   };
-  bool Ordered(const Chunk& chunk) const;
   void Summarize(Chunk& chunk) const;
   // Summarizes chunks, from the first on, until none is left; the states
   // before each chunk follow from those before the one before it.
@@ -549,17 +549,6 @@ class ParallelVcdWriter {
   std::condition_variable statesKnown_;
   std::size_t known_ = 0;  // the chunks whose states before them are known
 };
-
-bool ParallelVcdWriter::Ordered(const Chunk& chunk) const {
-  Store::EventReader events(store_);
-  std::int32_t previous = chunk.begin > 0 ? events.EventTime(chunk.begin - 1) : 0;
-  for (EventPos e = chunk.begin; e < chunk.end; ++e) {
-    const std::int32_t time = events.EventTime(e);
-    if (time < previous) return false;
-    previous = time;
-  }
-  return true;
-}
 
 void ParallelVcdWriter::Summarize(Chunk& chunk) const {
   EventGatherer gatherer(store_, portNames_);
@@ -636,17 +625,12 @@ bool ParallelVcdWriter::Prepare() {
     chunks_[k].limit = k + 1 < Chunks() ? store_.EventTime(bounds[k + 1]) : NoTime;
   }
   std::vector<char> ordered(Chunks(), 1);
-  {
-    std::vector<std::jthread> workers;
-    const auto workerCount = std::min(static_cast<std::size_t>(threads_), Chunks());
-    for (std::size_t t = 0; t < workerCount; ++t) {
-      workers.emplace_back([&, t, workerCount] {
-        for (std::size_t k = t; k < Chunks(); k += workerCount) {
-          ordered[k] = Ordered(chunks_[k]) ? 1 : 0;
-        }
-      });
+  const auto lanes = std::min(static_cast<std::size_t>(threads_), Chunks());
+  RunOnThreads(lanes, [&](std::size_t t) {
+    for (std::size_t k = t; k < Chunks(); k += lanes) {
+      ordered[k] = Store::EventReader(store_).InTimeOrder(chunks_[k].begin, chunks_[k].end) ? 1 : 0;
     }
-  }
+  });
   if (std::find(ordered.begin(), ordered.end(), 0) != ordered.end()) return false;
   // The marks of a chunk are those from its first time on; the wire is
   // high at its start when a mark came one microsecond before it.

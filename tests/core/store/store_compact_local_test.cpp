@@ -85,7 +85,7 @@ void RandomEdit(Twins& t, std::mt19937& random, std::int32_t span) {
     case 7: {
       const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 400);
       const int n = static_cast<int>(random() % 12);
-      const std::vector<NewEventData> events =
+      const std::vector<EventView> events =
           RandomWindowEvents(random, time, width, n, Names, Remarks);
       t.Both([&](Store& s) { SpliceWindow(s, time, time + width, Names[0], Names[1], events); });
       break;

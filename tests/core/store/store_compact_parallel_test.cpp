@@ -75,7 +75,7 @@ void RandomEdit(Store& s, std::mt19937& random, std::int32_t span, int ports) {
       // and join their neighbours.
       const std::int32_t width = 1 + static_cast<std::int32_t>(random() % (span / 3 + 2));
       const int n = static_cast<int>(random() % 20);
-      const std::vector<NewEventData> events =
+      const std::vector<EventView> events =
           RandomWindowEvents(random, time, width, n, Names, Remarks);
       SpliceWindow(s, time, time + width, Names[0], Names[1], events);
       break;

@@ -46,25 +46,25 @@ inline std::string PortsText(Store& store) {
 // `before` with `events`.
 inline bool SpliceWindow(Store& store, std::int32_t after, std::int32_t before,
                          std::string_view portA, std::string_view portB,
-                         std::span<const NewEventData> events) {
+                         std::span<const EventView> events) {
   const SpliceRange ranges[] = {{portA, after + 1, before - 1}, {portB, after + 1, before - 1}};
   return store.SpliceEvents(ranges, events);
 }
 
 // `count` events for SpliceWindow in [from, from + width), in time order:
 // of the first two names, values 0 to 2, any of the remarks.
-inline std::vector<NewEventData> RandomWindowEvents(std::mt19937& random, std::int32_t from,
-                                                    std::int32_t width, int count,
-                                                    const std::vector<std::string>& names,
-                                                    const std::vector<std::string>& remarks) {
-  std::vector<NewEventData> events;
+inline std::vector<EventView> RandomWindowEvents(std::mt19937& random, std::int32_t from,
+                                                 std::int32_t width, int count,
+                                                 const std::vector<std::string>& names,
+                                                 const std::vector<std::string>& remarks) {
+  std::vector<EventView> events;
   for (int i = 0; i < count; ++i) {
     events.push_back({from + static_cast<std::int32_t>(random() % static_cast<unsigned>(width)),
                       names[random() % 2], static_cast<std::uint8_t>(random() % 3),
                       remarks[random() % remarks.size()]});
   }
   std::stable_sort(events.begin(), events.end(),
-                   [](const NewEventData& a, const NewEventData& b) { return a.Time < b.Time; });
+                   [](const EventView& a, const EventView& b) { return a.Time < b.Time; });
   return events;
 }
 

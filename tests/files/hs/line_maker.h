@@ -13,6 +13,43 @@
 
 namespace tamrix::testing {
 
+// An HSO interrupt line at `time`.
+inline std::string InterruptLine(std::int32_t time, std::string_view gap = "\t") {
+  std::string line;
+  AppendHsoTime(line, time);
+  return line + std::string(gap) + "Interrupt";
+}
+
+// One event line of the plain shape a simulator writes: the time, the port
+// field (P0n, or P0n.b for pin `bit` >= 0) and the value (two hex digits,
+// or the pin's 0 or 1), each field after `gap`, and when given a remark
+// after `gap` and ";".
+inline std::string EventLine(FileKind kind, std::int32_t time, int port, int bit, int value,
+                             std::string_view remark = {}, std::string_view gap = "\t") {
+  std::string line;
+  if (kind == FileKind::Hso) {
+    AppendHsoTime(line, time);
+  } else {
+    line = std::to_string(time);
+  }
+  line += gap;
+  line += "P0" + std::to_string(port);
+  if (bit >= 0) {
+    line += "." + std::to_string(bit);
+    line += gap;
+    line += std::to_string(value);
+  } else {
+    line += gap;
+    line += ByteToHex(static_cast<std::uint8_t>(value));
+  }
+  if (!remark.empty()) {
+    line += gap;
+    line += ';';
+    line += remark;
+  }
+  return line;
+}
+
 // Lines of every shape: mostly good event lines with blanks or tabs
 // between the fields, and among them the broken and unusual ones.
 class LineMaker {

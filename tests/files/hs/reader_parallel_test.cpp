@@ -270,29 +270,23 @@ GeneratedFile MakeLongRunFile(LineMaker& maker, std::mt19937& random, FileKind k
       if (ports < 4 && pick(3000) == 0) ++ports;
       time += pick(4) == 0 ? 0 : 1 + pick(9);
       if (pick(4000) == 0) time = std::max(0, time - 1 - pick(50));
-      std::string line;
-      if (hso) {
-        AppendHsoTime(line, time);
-      } else {
-        line = std::to_string(time);
-      }
       const std::string gap = hso ? "\t" : " ";
       const int roll = pick(100);
       if (hso && roll < 3) {
-        add(line + gap + "Interrupt");
+        add(InterruptLine(time, gap));
         continue;
       }
       const int port = pick(ports);
-      line += gap + "P0" + std::to_string(port);
-      if (port == pinsOnly) {
-        line += "." + std::to_string(pick(3)) + gap + std::to_string(pick(2));
-      } else if (roll < 45) {
-        line += "." + std::to_string(pick(8)) + gap + std::to_string(pick(2));
+      int bit = -1;
+      int value = 0;
+      if (port == pinsOnly || roll < 45) {
+        bit = pick(port == pinsOnly ? 3 : 8);
+        value = pick(2);
       } else {
-        line += gap + ByteToHex(static_cast<std::uint8_t>(pick(4) == 0 ? pick(3) : pick(256)));
+        value = pick(4) == 0 ? pick(3) : pick(256);
       }
-      if (pick(20) == 0) line += gap + ";" + remarks[pick(4)];
-      add(line);
+      const std::string_view remark = pick(20) == 0 ? remarks[pick(4)] : "";
+      add(EventLine(kind, time, port, bit, value, remark, gap));
     }
     for (int k = pick(4); k > 0; --k) add(hso && pick(5) == 0 ? maker.ResetLine() : maker.Next());
   }
@@ -361,10 +355,8 @@ TEST(ReaderParallel, PreparedBlocksReadTheSameAsLineByLineHsi) {
 void WritePlainLines(const std::string& path, int count) {
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < count; ++i) {
-    std::string line;
-    AppendHsoTime(line, i * 10);
-    out << line << "\tP0" << (i % 3) << "\t" << std::to_string(i % 90 + 10) << "\r\n";
-    if (i % 7 == 0) out << line << "\tInterrupt\r\n";
+    out << EventLine(FileKind::Hso, i * 10, i % 3, -1, i % 90 + 10) << "\r\n";
+    if (i % 7 == 0) out << InterruptLine(i * 10) << "\r\n";
   }
 }
 
@@ -495,16 +487,9 @@ TEST(ReaderParallel, CompactsLongFilesAsLineByLine) {
       const bool sameTime = stretch == 3 && pick(10) == 0;
       if (!sameTime) time += 1 + pick(5);
       if (seed % 2 == 0 && i == 90000) bytes += "00,000 000.0\tP03\tFF\r\n";  // out of order
-      std::string line;
-      AppendHsoTime(line, time);
-      line += "\tP0" + std::to_string(port) + "\t" + std::string(1, HexDigits[value >> 4]) +
-              HexDigits[value & 15];
-      if (pick(30) == 0) line += "\t;NOTE";
-      bytes += line + "\r\n";
-      if (pick(37) == 0) {
-        AppendHsoTime(line = "", time);
-        bytes += line + "\tInterrupt\r\n";
-      }
+      bytes += EventLine(FileKind::Hso, time, port, -1, value, pick(30) == 0 ? "NOTE" : "");
+      bytes += "\r\n";
+      if (pick(37) == 0) bytes += InterruptLine(time) + "\r\n";
       values[port] = value;
     }
     {
