@@ -240,13 +240,17 @@ bool VcdPathIs(const VcdHeader& header, const VcdSignal& signal, std::string_vie
 }
 
 std::string DescribeSignal(const VcdHeader& header, const VcdSignal& signal) {
-  // The scopes up from the signal until the path is longer than is shown.
+  // The reference and as many of the scopes above it as are shown whole;
+  // "..." stands for the rest, or for the start of a reference that is
+  // longer on its own.
   std::vector<std::string_view> parts{signal.reference};
   std::size_t length = signal.reference.size();
   int s = signal.scope;
-  for (; s >= 0 && length <= VcdPathShown; s = header.scopes[static_cast<std::size_t>(s)].parent) {
-    parts.push_back(header.scopes[static_cast<std::size_t>(s)].name);
-    length += parts.back().size() + 1;
+  for (; s >= 0; s = header.scopes[static_cast<std::size_t>(s)].parent) {
+    const std::string& scope = header.scopes[static_cast<std::size_t>(s)].name;
+    if (length + 1 + scope.size() > VcdPathShown) break;
+    parts.push_back(scope);
+    length += 1 + scope.size();
   }
   std::string path;
   for (std::size_t i = parts.size(); i-- > 0;) {
@@ -254,7 +258,7 @@ std::string DescribeSignal(const VcdHeader& header, const VcdSignal& signal) {
     if (i > 0) path += '.';
   }
   std::string text;
-  if (path.size() > VcdPathShown) {
+  if (s >= 0 || path.size() > VcdPathShown) {
     text = QuotedInputCut;
     path.erase(0, path.size() - std::min(path.size(), VcdPathShown));
   }
