@@ -5,6 +5,7 @@
 
 #include "app/compare/compare_command.h"
 #include "core/conversions.h"
+#include "core/quoted_input.h"
 #include "platform/ascii.h"
 #include "platform/decimal_text.h"
 
@@ -17,7 +18,7 @@ constexpr std::array<std::string_view, 8> DeviceNames = {"PRN",  "LPT1", "LPT2",
 bool ParseDevice(std::string_view value, Options& options, std::string& error) {
   const std::size_t equals = value.find('=');
   if (equals == std::string_view::npos) {
-    error = "--device needs NAME=PATH, got \"" + std::string(value) + "\"";
+    error = "--device needs NAME=PATH, got \"" + QuotedInput(value) + "\"";
     return false;
   }
   const std::string name = UpperCased(value.substr(0, equals));
@@ -25,7 +26,7 @@ bool ParseDevice(std::string_view value, Options& options, std::string& error) {
   bool known = false;
   for (std::string_view device : DeviceNames) known = known || device == name;
   if (!known) {
-    error = "--device: unknown device \"" + std::string(value.substr(0, equals)) +
+    error = "--device: unknown device \"" + QuotedInput(value.substr(0, equals)) +
             "\" (PRN, LPT1..LPT3, COM1..COM4)";
     return false;
   }
@@ -153,7 +154,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!takesValue(value)) return false;
       const auto bytes = ParseByteCount(value);
       if (!bytes) {
-        error = "--heap: \"" + value + "\" is not a byte count (digits, optional K, M or G)";
+        error = "--heap: \"" + QuotedInput(value) +
+                "\" is not a byte count (digits, optional K, M or G)";
         return false;
       }
       options.heapBytes = *bytes;
@@ -221,7 +223,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!takesValue(value)) return false;
       const auto count = ParseRunNumber(value);
       if (!count) {
-        error = "--run: \"" + value + "\" is not a run number (1, 2, ...)";
+        error = "--run: \"" + QuotedInput(value) + "\" is not a run number (1, 2, ...)";
         return false;
       }
       options.run = static_cast<int>(*count);
@@ -237,7 +239,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!noValue()) return false;
       options.vcdScalars = true;
     } else {
-      error = "unknown option " + name;
+      error = "unknown option " + QuotedInput(name);
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/global_state.h"
+#include "core/quoted_input.h"
 #include "core/store/store.h"
 #include "core/tables.h"
 #include "files/hs/hs_format.h"
@@ -41,6 +42,9 @@ std::string_view LineMessage(const GlobalState& g, MessageCode code) {
   return text;
 }
 
+// Bytes of a broken line that its message shows.
+constexpr std::size_t QuotedLineLength = 80;
+
 // Broken lines of an HSI/HSO input on standard error, skipped; the runs
 // before the one asked for are passed over in silence.
 class ConsoleReadListener final : public ReadListener {
@@ -52,7 +56,8 @@ class ConsoleReadListener final : public ReadListener {
   bool BrokenLine(MessageCode code, std::int32_t line, std::string_view text) override {
     if (quiet) return true;
     refused = true;
-    err_ << name_ << ':' << line << ": " << LineMessage(g_, code) << ": " << text << '\n';
+    err_ << name_ << ':' << line << ": " << LineMessage(g_, code) << ": "
+         << QuotedInput(text, QuotedLineLength) << '\n';
     return true;
   }
   void End(std::int32_t, bool) override {}
@@ -186,6 +191,10 @@ int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::o
   if (const int code =
           ReadBatchInput({request.input, request.run, request.maps}, g, store, files, err, refused);
       code != ConvertOk) {
+    // A VCD read that failed tells that the output stayed as it was.
+    if (code == ConvertRefused && *in == Format::Vcd) {
+      return Failure(err, request.output, "nothing was written");
+    }
     return code;
   }
 

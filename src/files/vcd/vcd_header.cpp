@@ -1,8 +1,10 @@
 #include "files/vcd/vcd_header.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
+#include "core/quoted_input.h"
 #include "files/vcd/vcd_format.h"
 
 namespace tamrix {
@@ -34,14 +36,6 @@ VcdVarKind KindOfType(std::string_view type) {
   return VcdVarKind::Bits;
 }
 
-std::string ScopePath(const std::vector<VcdScope>& scopes, int scope) {
-  std::string path;
-  for (int s = scope; s >= 0; s = scopes[static_cast<std::size_t>(s)].parent) {
-    path.insert(0, scopes[static_cast<std::size_t>(s)].name + ".");
-  }
-  return path;
-}
-
 bool ReadVar(VcdLexer& lexer, VcdHeader& header, int scope,
              std::unordered_map<std::string, int>& codeIndex, VcdError& error) {
   const std::int64_t line = lexer.Line();
@@ -65,7 +59,7 @@ bool ReadVar(VcdLexer& lexer, VcdHeader& header, int scope,
   int width = 0;
   const auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), width);
   if (ec != std::errc{} || end != parts[1].data() + parts[1].size() || width < 0) {
-    error = {line, "$var size \"" + std::string(parts[1]) + "\" is not a number"};
+    error = {line, "$var size \"" + QuotedInput(parts[1]) + "\" is not a number"};
     return false;
   }
   if (width == 0 && signal.kind == VcdVarKind::Bits) {
@@ -84,7 +78,6 @@ bool ReadVar(VcdLexer& lexer, VcdHeader& header, int scope,
     }
   }
   signal.scope = scope;
-  signal.path = ScopePath(header.scopes, scope) + signal.reference;
   const std::string code(parts[2]);
   auto [found, added] = codeIndex.try_emplace(code, static_cast<int>(header.codes.size()));
   if (added) {
@@ -211,8 +204,8 @@ bool ReadVcdHeader(VcdLexer& lexer, VcdHeader& header, VcdError& error) {
       std::string text;
       if (!SkipToEnd(lexer, "$timescale", &text, error)) return false;
       if (!ParseVcdTimescale(text, header.timescale)) {
-        error = {line,
-                 "$timescale \"" + text + "\" is not 1, 10 or 100 of s, ms, us, ns, ps or fs"};
+        error = {line, "$timescale \"" + QuotedInput(text) +
+                           "\" is not 1, 10 or 100 of s, ms, us, ns, ps or fs"};
         return false;
       }
     } else if (word == "$version") {
@@ -221,20 +214,57 @@ bool ReadVcdHeader(VcdLexer& lexer, VcdHeader& header, VcdError& error) {
       if (!ReadComment(lexer, header, error)) return false;
     } else if (!word.empty() && word[0] == '$') {
       // $date and the keywords of other writers: skipped whole.
-      const std::string keyword(word.substr(0, 40));
+      const std::string keyword = QuotedInput(word);
       if (!SkipToEnd(lexer, keyword, nullptr, error)) return false;
     } else {
-      error = {line, "\"" + std::string(word.substr(0, 40)) +
+      error = {line, "\"" + QuotedInput(word) +
                          "\" before $enddefinitions (a VCD file begins with its definitions)"};
       return false;
     }
   }
 }
 
-std::string DescribeSignal(const VcdSignal& signal) {
-  std::string text = signal.path;
-  if (!signal.range.empty()) text += " " + signal.range;
-  text += " (" + signal.type;
+bool VcdPathIs(const VcdHeader& header, const VcdSignal& signal, std::string_view name) {
+  // From the end: each scope takes at least its ".", so that the walk
+  // ends within the length of the name however deep the scopes go.
+  if (!name.ends_with(signal.reference)) return false;
+  name.remove_suffix(signal.reference.size());
+  for (int s = signal.scope; s >= 0; s = header.scopes[static_cast<std::size_t>(s)].parent) {
+    const std::string& scope = header.scopes[static_cast<std::size_t>(s)].name;
+    if (!name.ends_with('.')) return false;
+    name.remove_suffix(1);
+    if (!name.ends_with(scope)) return false;
+    name.remove_suffix(scope.size());
+  }
+  return name.empty();
+}
+
+std::string DescribeSignal(const VcdHeader& header, const VcdSignal& signal) {
+  // The reference and as many of the scopes above it as are shown whole;
+  // "..." stands for the rest, or for the start of a reference that is
+  // longer on its own.
+  std::vector<std::string_view> parts{signal.reference};
+  std::size_t length = signal.reference.size();
+  int s = signal.scope;
+  for (; s >= 0; s = header.scopes[static_cast<std::size_t>(s)].parent) {
+    const std::string& scope = header.scopes[static_cast<std::size_t>(s)].name;
+    if (length + 1 + scope.size() > VcdPathShown) break;
+    parts.push_back(scope);
+    length += 1 + scope.size();
+  }
+  std::string path;
+  for (std::size_t i = parts.size(); i-- > 0;) {
+    path += parts[i];
+    if (i > 0) path += '.';
+  }
+  std::string text;
+  if (s >= 0 || path.size() > VcdPathShown) {
+    text = QuotedInputCut;
+    path.erase(0, path.size() - std::min(path.size(), VcdPathShown));
+  }
+  text += QuotedInput(path, VcdPathShown);
+  if (!signal.range.empty()) text += " " + QuotedInput(signal.range);
+  text += " (" + QuotedInput(signal.type);
   if (signal.kind == VcdVarKind::Bits) {
     text += ", " + std::to_string(signal.width) + (signal.width == 1 ? " bit" : " bits");
   }

@@ -19,8 +19,11 @@ struct VcdScope {
   int parent = -1;  // -1: at the top
 };
 
+// A signal's path (its scopes and reference joined by ".", without the
+// range) is not kept: scopes nested thousands deep would make the paths
+// of all signals grow with the square of the file. The scopes form a tree
+// that VcdPathIs and DescribeSignal walk up.
 struct VcdSignal {
-  std::string path;       // scopes and reference joined by ".", without the range
   std::string reference;  // the name within its scope
   std::string range;      // "[7:0]", "[3]" or empty
   std::string type;       // wire, reg, integer, string, ...
@@ -64,7 +67,14 @@ bool ReadVcdHeader(VcdLexer& lexer, VcdHeader& header, VcdError& error);
 // "1 ns", "10us", "100 ps": true with the scale in microseconds.
 bool ParseVcdTimescale(std::string_view text, VcdTimescale& scale);
 
-// A signal as it is listed for the user: "top.dut.p1 [7:0] (wire, 8 bits)".
-std::string DescribeSignal(const VcdSignal& signal);
+// Whether `name` is the path of the signal.
+bool VcdPathIs(const VcdHeader& header, const VcdSignal& signal, std::string_view name);
+
+// Bytes of a path that a message shows; a longer one shows its end.
+inline constexpr std::size_t VcdPathShown = 120;
+
+// A signal as it is listed for the user: "top.dut.p1 [7:0] (wire, 8 bits)",
+// its bytes quoted as messages quote input.
+std::string DescribeSignal(const VcdHeader& header, const VcdSignal& signal);
 
 }  // namespace tamrix

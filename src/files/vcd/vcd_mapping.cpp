@@ -1,5 +1,8 @@
 #include "files/vcd/vcd_mapping.h"
 
+#include <cctype>
+
+#include "core/quoted_input.h"
 #include "files/vcd/vcd_format.h"
 #include "files/vcd/vcd_names.h"
 #include "platform/ascii.h"
@@ -33,23 +36,43 @@ std::string TargetName(int port, int pin) {
   return name;
 }
 
-// The file's signals for the user; a design of thousands is cut short.
+// Lines of signals for the user; a design of thousands is cut short.
+constexpr std::size_t ListedSignals = 200;
+
+// "\n  SIGNAL" for the first of `count` signals, `signalAt(i)` the index of
+// the i-th, and how many more there are.
+template <typename SignalAt>
+std::string ListSignals(const VcdHeader& header, std::size_t count, SignalAt signalAt) {
+  std::string list;
+  for (std::size_t i = 0; i < count && i < ListedSignals; ++i) {
+    list += "\n  " + DescribeSignal(header, header.signals[signalAt(i)]);
+  }
+  if (count > ListedSignals) list += "\n  and " + std::to_string(count - ListedSignals) + " more";
+  return list;
+}
+
+// All signals of the file.
 std::string SignalList(const VcdHeader& header) {
-  constexpr std::size_t Listed = 200;
   std::string list = "the signals of the file:";
   if (header.signals.empty()) list += " none";
-  for (std::size_t i = 0; i < header.signals.size() && i < Listed; ++i) {
-    list += "\n  " + DescribeSignal(header.signals[i]);
-  }
-  if (header.signals.size() > Listed) {
-    list += "\n  and " + std::to_string(header.signals.size() - Listed) + " more";
-  }
-  return list;
+  return list + ListSignals(header, header.signals.size(), [](std::size_t i) { return i; });
+}
+
+// Some of them.
+std::string Listed(const VcdHeader& header, const std::vector<int>& signals) {
+  return ListSignals(header, signals.size(),
+                     [&](std::size_t i) { return static_cast<std::size_t>(signals[i]); });
 }
 
 bool Fits(const VcdSignal& signal, int pin) {
   if (signal.kind != VcdVarKind::Bits) return false;
   return pin >= 0 ? signal.width == 1 : signal.width <= 8;
+}
+
+// Why a signal that does not fit cannot be the port (pin -1) or the pin.
+std::string Unfit(const VcdSignal& signal, int pin) {
+  if (signal.kind != VcdVarKind::Bits) return " is not a vector of bits";
+  return pin >= 0 ? " is too wide for a pin (1 bit)" : " is too wide for a port (up to 8 bits)";
 }
 
 // The signals that a --map name means: by path, or by path and range.
@@ -61,7 +84,11 @@ std::vector<int> SignalsNamed(const VcdHeader& header, std::string_view name) {
   }
   for (std::size_t i = 0; i < header.signals.size(); ++i) {
     const VcdSignal& signal = header.signals[i];
-    if (signal.path == name || (!signal.range.empty() && signal.path + signal.range == compact)) {
+    const std::string_view range = signal.range;
+    if (VcdPathIs(header, signal, name) ||
+        (!range.empty() && compact.ends_with(range) &&
+         VcdPathIs(header, signal,
+                   std::string_view(compact).substr(0, compact.size() - range.size())))) {
       found.push_back(static_cast<int>(i));
     }
   }
@@ -77,13 +104,6 @@ bool OneCode(const VcdHeader& header, const std::vector<int>& signals) {
     }
   }
   return true;
-}
-
-std::string Listed(const VcdHeader& header, const std::vector<int>& signals) {
-  std::string list;
-  for (int s : signals)
-    list += "\n  " + DescribeSignal(header.signals[static_cast<std::size_t>(s)]);
-  return list;
 }
 
 void Assign(VcdMapping& mapping, int signal, int port, int pin) {
@@ -107,12 +127,16 @@ bool AddNamedWires(const VcdHeader& header,
   if (!header.hasNames) return false;
   const std::vector<VcdPortSignals> names = VcdSignalNames(header.names, true);
   bool found = false;
+  // A comment may give a port many times: the first one counts.
+  std::array<bool, VcdPorts> seen{};
   for (std::size_t k = 0; k < names.size(); ++k) {
     int port = 0, pin = -1;
     if (!ParsePortName("P" + header.names[k].port, "", port, pin) || pin >= 0 ||
+        seen[static_cast<std::size_t>(port)] ||
         !candidates[static_cast<std::size_t>(port * 9)].empty()) {
       continue;
     }
+    seen[static_cast<std::size_t>(port)] = true;
     for (std::size_t i = 0; i < header.signals.size(); ++i) {
       const VcdSignal& signal = header.signals[i];
       if (signal.scope < 0 || signal.kind != VcdVarKind::Bits || signal.width != 1 ||
@@ -136,7 +160,7 @@ bool ParseVcdPortMap(std::string_view text, VcdPortMap& map, std::string& error)
   if (equals == std::string_view::npos || equals + 1 == text.size() ||
       !ParsePortName(text.substr(0, equals), ".", map.port, map.pin)) {
     error = "--map needs PORT=SIGNAL or PORT.PIN=SIGNAL with PORT P0..P3 and PIN 0..7, got \"" +
-            std::string(text) + "\"";
+            QuotedInput(text, VcdPathShown) + "\"";
     return false;
   }
   map.signal = std::string(text.substr(equals + 1));
@@ -148,6 +172,9 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
   mapping = VcdMapping{};
   mapping.targets.assign(header.signals.size(), VcdTarget{});
   mapping.portSignal.fill(-1);
+  // The first signal named like a port or pin that cannot be one, for the
+  // message when no signal is read.
+  int unfit = -1, unfitPort = 0, unfitPin = -1;
 
   if (!maps.empty()) {
     std::vector<std::string> taken;
@@ -162,19 +189,18 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
       taken.push_back(target);
       std::vector<int> named = SignalsNamed(header, map.signal);
       if (named.empty()) {
-        error =
-            "--map " + target + ": no signal " + map.signal + " in the file; " + SignalList(header);
+        error = "--map " + target + ": no signal " + QuotedInput(map.signal, VcdPathShown) +
+                " in the file; " + SignalList(header);
         return false;
       }
       if (!OneCode(header, named)) {
-        error = "--map " + target + ": " + map.signal +
+        error = "--map " + target + ": " + QuotedInput(map.signal, VcdPathShown) +
                 " names several signals; add the range:" + Listed(header, named);
         return false;
       }
       const VcdSignal& signal = header.signals[static_cast<std::size_t>(named[0])];
       if (!Fits(signal, map.pin)) {
-        error = "--map " + target + ": " + DescribeSignal(signal) + " is not " +
-                (map.pin >= 0 ? "a 1-bit signal" : "a vector of up to 8 bits");
+        error = "--map " + target + ": " + DescribeSignal(header, signal) + Unfit(signal, map.pin);
         return false;
       }
       Assign(mapping, named[0], map.port, map.pin);
@@ -192,7 +218,13 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
       for (std::size_t i = 0; i < header.signals.size(); ++i) {
         const VcdSignal& signal = header.signals[i];
         int port = 0, pin = -1;
-        if (!ParsePortName(PlainReference(signal), "._", port, pin) || !Fits(signal, pin)) {
+        if (!ParsePortName(PlainReference(signal), "._", port, pin)) continue;
+        if (!Fits(signal, pin)) {
+          if (unfit < 0) {
+            unfit = static_cast<int>(i);
+            unfitPort = port;
+            unfitPin = pin;
+          }
           continue;
         }
         if (pass == 0 && (pin >= 0 || signal.width != 8)) continue;
@@ -219,6 +251,13 @@ bool ResolveVcdMapping(const VcdHeader& header, const std::vector<VcdPortMap>& m
   bool any = false;
   for (bool used : mapping.used) any = any || used;
   // A file without any signal is empty data, as an empty store writes it.
+  if (!any && unfit >= 0) {
+    const VcdSignal& signal = header.signals[static_cast<std::size_t>(unfit)];
+    error = "no signal of the file can be a port: " + DescribeSignal(header, signal) +
+            " is named like " + TargetName(unfitPort, unfitPin) + " but" + Unfit(signal, unfitPin) +
+            "; map them with --map; " + SignalList(header);
+    return false;
+  }
   if (!any && !header.signals.empty()) {
     error = "no signal of the file is named like a port (P0..P3, P1.3); map them with --map; " +
             SignalList(header);

@@ -1,5 +1,6 @@
 #include "files/vcd/vcd_names.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "files/vcd/vcd_format.h"
@@ -20,13 +21,19 @@ class UniqueNames {
     for (std::string_view name : reserved) taken_.emplace(name);
   }
   std::string Take(const std::string& name) {
-    std::string unique = name;
-    for (int n = 2; !taken_.insert(unique).second; ++n) unique = name + "_" + std::to_string(n);
+    if (taken_.insert(name).second) return name;
+    // The next number to try for the name goes on from the last one
+    // handed out, so that thousands of equal names take linear time.
+    int& n = next_.try_emplace(name, 2).first->second;
+    std::string unique = name + "_" + std::to_string(n);
+    while (!taken_.insert(unique).second) unique = name + "_" + std::to_string(++n);
+    ++n;
     return unique;
   }
 
  private:
   std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, int> next_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/conversions.h"
+#include "core/quoted_input.h"
 #include "core/tables.h"
 #include "files/hs/hs_format.h"
 #include "files/vcd/vcd_code_table.h"
@@ -73,6 +74,10 @@ class VcdReader {
   bool Prepare(const VcdMapping& mapping);
   // The port and pin names and the remarks of a file of this program.
   void TakeOwnNames(const VcdMapping& mapping);
+  // The action for a change of the code, unless the code has it already:
+  // thousands of signals may share one code and mean the same target.
+  // False when it had.
+  bool AddAction(int code, const Action& action);
   void ReserveForFile();
   VcdReadStatus ReadChanges();
   // The port values of the microsecond `now_` into the store.
@@ -177,14 +182,13 @@ bool VcdReader::Prepare(const VcdMapping& mapping) {
     Action action{target.pin < 0 ? Action::Port : Action::Pin};
     action.port = static_cast<std::uint8_t>(target.port);
     action.bit = static_cast<std::uint8_t>(target.pin < 0 ? signal.width : target.pin);
-    actions_[static_cast<std::size_t>(signal.code)].push_back(action);
+    AddAction(signal.code, action);
   }
   for (int s : mapping.interrupts) {
+    // The signals of one code share one level.
     Action action{Action::Interrupt};
     action.level = static_cast<std::int32_t>(levels_.size());
-    levels_.push_back(0);
-    actions_[static_cast<std::size_t>(header_.signals[static_cast<std::size_t>(s)].code)].push_back(
-        action);
+    if (AddAction(header_.signals[static_cast<std::size_t>(s)].code, action)) levels_.push_back(0);
   }
 
   if (header_.OwnLayout()) TakeOwnNames(mapping);
@@ -228,7 +232,7 @@ void VcdReader::TakeOwnNames(const VcdMapping& mapping) {
       if (signal.kind == VcdVarKind::String && signal.reference == VcdRemarkName) {
         Action action{Action::Remark};
         action.port = static_cast<std::uint8_t>(p);
-        actions_[static_cast<std::size_t>(signal.code)].push_back(action);
+        AddAction(signal.code, action);
       } else if (!header_.hasNames && signal.kind == VcdVarKind::Bits && signal.width == 1 &&
                  pin < 8) {
         // A pin without a name is written as bit0 .. bit7, one that keeps
@@ -245,6 +249,19 @@ void VcdReader::TakeOwnNames(const VcdMapping& mapping) {
       }
     }
   }
+}
+
+bool VcdReader::AddAction(int code, const Action& action) {
+  std::vector<Action>& actions = actions_[static_cast<std::size_t>(code)];
+  for (const Action& a : actions) {
+    // An interrupt's level is its code's: one of them is enough.
+    if (a.kind == action.kind &&
+        (action.kind == Action::Interrupt || (a.port == action.port && a.bit == action.bit))) {
+      return false;
+    }
+  }
+  actions.push_back(action);
+  return true;
 }
 
 void VcdReader::ReserveForFile() {
@@ -359,26 +376,34 @@ bool VcdReader::Flush() {
 bool VcdReader::Time(std::string_view digits) {
   std::uint64_t time = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
-    Problem("\"#" + std::string(digits.substr(0, 40)) + "\" is not a time");
+  const bool whole = end == digits.data() + digits.size();
+  if (!digits.empty() && whole && ec == std::errc::result_out_of_range) {
+    // Beyond 64 bits, and so beyond the limit in any time scale.
+    Problem("time #" + QuotedInput(digits) +
+            " is out of range (above 99 000 000 us): the conversion ends here");
+    cut_ = true;
+    return false;
+  }
+  if (digits.empty() || ec != std::errc{} || !whole) {
+    Problem("\"#" + QuotedInput(digits) + "\" is not a time");
     return true;
   }
   if (time < lastTime_) {
-    Problem("time #" + std::string(digits) + " is less than the time before it");
+    Problem("time #" + QuotedInput(digits) + " is less than the time before it");
     return true;
   }
   lastTime_ = time;
   const VcdTimescale& scale = header_.timescale;
   // time * numerator / denominator without overflow: the quotient part is
   // checked against the limit before it is multiplied.
-  const std::uint64_t whole = time / scale.denominator;
+  const std::uint64_t units = time / scale.denominator;
   std::uint64_t micro = std::uint64_t{MaxFileTime} + 1;
-  if (whole <= std::uint64_t{MaxFileTime}) {
+  if (units <= std::uint64_t{MaxFileTime}) {
     micro =
-        whole * scale.numerator + time % scale.denominator * scale.numerator / scale.denominator;
+        units * scale.numerator + time % scale.denominator * scale.numerator / scale.denominator;
   }
   if (micro > std::uint64_t{MaxFileTime}) {
-    Problem("time #" + std::string(digits) + " is above 99 000 000 us: the conversion ends here");
+    Problem("time #" + QuotedInput(digits) + " is above 99 000 000 us: the conversion ends here");
     cut_ = true;
     return false;
   }
@@ -443,14 +468,14 @@ void VcdReader::Vector(const std::vector<Action>& actions, std::string_view bits
 const std::vector<Action>* VcdReader::CodeOf(std::string_view code) {
   const int index = codes_.Find(code);
   if (index == VcdNoCode) {
-    Problem("unknown identifier code \"" + std::string(code.substr(0, 40)) + "\"");
+    Problem("unknown identifier code \"" + QuotedInput(code) + "\"");
     return nullptr;
   }
   return &actions_[static_cast<std::size_t>(index)];
 }
 
 const std::vector<Action>* VcdReader::NextCode(std::string_view value) {
-  const std::string text(value.substr(0, 40));
+  const std::string text = QuotedInput(value);
   std::string_view code;
   const VcdLex lex = lexer_.Next(code);
   if (lex != VcdLex::Word) {
@@ -528,7 +553,7 @@ VcdReadStatus VcdReader::ReadChanges() {
       const std::string kept(bits);
       const std::vector<Action>* actions = NextCode(word);
       if (!valid) {
-        Problem("\"b" + kept.substr(0, 40) + "\" is not a vector value");
+        Problem("\"b" + QuotedInput(kept) + "\" is not a vector value");
       } else if (actions && !dumpOff_ && !actions->empty()) {
         Vector(*actions, kept);
       }
@@ -550,17 +575,17 @@ VcdReadStatus VcdReader::ReadChanges() {
       } else if (word == "$comment") {
         if (!SkipToEnd()) break;
       } else if (word != "$dumpvars" && word != "$dumpall" && word != "$end") {
-        Problem("unexpected " + std::string(word.substr(0, 40)) + " after the definitions");
+        Problem("unexpected " + QuotedInput(word) + " after the definitions");
       }
     } else if (BitOf(first) >= 0) {
       const std::vector<Action>* actions = word.size() > 1 ? CodeOf(word.substr(1)) : nullptr;
       if (word.size() == 1) {
-        Problem("value \"" + std::string(1, first) +
+        Problem("value \"" + QuotedInput(word) +
                 "\" without identifier code (the file is cut short)");
       }
       if (actions && !dumpOff_ && !actions->empty()) Scalar(*actions, first);
     } else {
-      Problem("\"" + std::string(word.substr(0, 40)) + "\" is no value change");
+      Problem("\"" + QuotedInput(word) + "\" is no value change");
     }
     if (fatal_) break;
   }

@@ -192,8 +192,8 @@ TEST(VcdReaderTest, MapsThatDoNotFitAreUsageErrorsWithTheSignals) {
       {"P1=top.dut.nothing",
        "no signal top.dut.nothing in the file; the signals of the file:\n"
        "  top.dut.data [7:0] (wire, 8 bits)\n  top.dut.row3 (wire, 1 bit)"},
-      {"P1=top.dut.wide", "top.dut.wide (wire, 16 bits) is not a vector of up to 8 bits"},
-      {"P1.2=top.dut.data", "is not a 1-bit signal"},
+      {"P1=top.dut.wide", "top.dut.wide (wire, 16 bits) is too wide for a port (up to 8 bits)"},
+      {"P1.2=top.dut.data", "top.dut.data [7:0] (wire, 8 bits) is too wide for a pin (1 bit)"},
       {"P1.2=top.dut.bus", "names several signals; add the range"},
   };
   for (const auto& c : cases) {
