@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/conversions.h"
 
@@ -51,6 +52,41 @@ inline void AppendTime(std::string& out, std::int32_t time, bool hso) {
 
 }  // namespace detail
 
+// One event line of the plain shape a simulator writes: the time (the HSO
+// time column, or the decimal HSI time), the port field (P0n, or P0n.b for
+// pin `bit` >= 0) and the value (two hex digits, or the pin's level), each
+// field after `gap`, and when given a remark after `gap` and ";". The one
+// line builder of the generator, the test-file tool and the tests.
+inline void AppendEventLine(std::string& out, bool hso, std::int32_t time, int port, int bit,
+                            int value, std::string_view remark = {}, std::string_view gap = "\t") {
+  detail::AppendTime(out, time, hso);
+  out += gap;
+  out += "P0";
+  out += std::to_string(port);
+  if (bit >= 0) {
+    out += '.';
+    out += std::to_string(bit);
+    out += gap;
+    out += std::to_string(value);
+  } else {
+    out += gap;
+    out += HexDigits[(value >> 4) & 15];
+    out += HexDigits[value & 15];
+  }
+  if (!remark.empty()) {
+    out += gap;
+    out += ';';
+    out += remark;
+  }
+}
+
+// An HSO interrupt line.
+inline void AppendInterruptLine(std::string& out, std::int32_t time, std::string_view gap = "\t") {
+  detail::AppendTime(out, time, true);
+  out += gap;
+  out += "Interrupt";
+}
+
 inline GeneratorResult GenerateHsFile(const std::string& path, const GeneratorOptions& options) {
   GeneratorResult result;
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -69,32 +105,23 @@ inline GeneratorResult GenerateHsFile(const std::string& path, const GeneratorOp
               : 0;
     std::uint64_t r = detail::NextRandom(state);
     int port = static_cast<int>(r & 3);
-    detail::AppendTime(chunk, time, options.hso);
-    chunk += "\tP0";
-    chunk += static_cast<char>('0' + port);
-    if ((r >> 2) % 3 == 0) {
+    const bool pinLine = (r >> 2) % 3 == 0;
+    const int bit = static_cast<int>((r >> 8) & 7);
+    if (pinLine) {
       // A pin line: one bit of the port flips.
-      int bit = static_cast<int>((r >> 8) & 7);
       values[port] = static_cast<std::uint8_t>(values[port] ^ (1u << bit));
-      chunk += '.';
-      chunk += static_cast<char>('0' + bit);
-      chunk += '\t';
-      chunk += (values[port] >> bit) & 1 ? '1' : '0';
     } else {
       values[port] = static_cast<std::uint8_t>(r >> 16);
-      chunk += '\t';
-      chunk += HexDigits[values[port] >> 4];
-      chunk += HexDigits[values[port] & 15];
     }
-    if (options.remarkEvery > 0 && i % options.remarkEvery == 0) {
-      chunk += "\t;";
-      chunk += remarks[(r >> 24) & 7];
-    }
+    const bool remarked = options.remarkEvery > 0 && i % options.remarkEvery == 0;
+    AppendEventLine(chunk, options.hso, time, port, pinLine ? bit : -1,
+                    pinLine ? (values[port] >> bit) & 1 : values[port],
+                    remarked ? remarks[(r >> 24) & 7] : "");
     chunk += "\r\n";
     ++result.lines;
     if (options.hso && options.interruptEvery > 0 && i % options.interruptEvery == 0) {
-      detail::AppendTime(chunk, time, true);
-      chunk += "\tInterrupt\r\n";
+      AppendInterruptLine(chunk, time);
+      chunk += "\r\n";
       ++result.lines;
     }
     if (chunk.size() > (1 << 20) - 512) {

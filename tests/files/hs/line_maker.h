@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "../../../tools/gen_hs/hs_generator.h"
 #include "core/conversions.h"
 #include "files/hs/hs_format.h"
 
@@ -16,37 +17,15 @@ namespace tamrix::testing {
 // An HSO interrupt line at `time`.
 inline std::string InterruptLine(std::int32_t time, std::string_view gap = "\t") {
   std::string line;
-  AppendHsoTime(line, time);
-  return line + std::string(gap) + "Interrupt";
+  gen::AppendInterruptLine(line, time, gap);
+  return line;
 }
 
-// One event line of the plain shape a simulator writes: the time, the port
-// field (P0n, or P0n.b for pin `bit` >= 0) and the value (two hex digits,
-// or the pin's 0 or 1), each field after `gap`, and when given a remark
-// after `gap` and ";".
+// One event line of the plain shape a simulator writes (gen::AppendEventLine).
 inline std::string EventLine(FileKind kind, std::int32_t time, int port, int bit, int value,
                              std::string_view remark = {}, std::string_view gap = "\t") {
   std::string line;
-  if (kind == FileKind::Hso) {
-    AppendHsoTime(line, time);
-  } else {
-    line = std::to_string(time);
-  }
-  line += gap;
-  line += "P0" + std::to_string(port);
-  if (bit >= 0) {
-    line += "." + std::to_string(bit);
-    line += gap;
-    line += std::to_string(value);
-  } else {
-    line += gap;
-    line += ByteToHex(static_cast<std::uint8_t>(value));
-  }
-  if (!remark.empty()) {
-    line += gap;
-    line += ';';
-    line += remark;
-  }
+  gen::AppendEventLine(line, kind == FileKind::Hso, time, port, bit, value, remark, gap);
   return line;
 }
 
