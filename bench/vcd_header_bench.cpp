@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../tools/gen_hs/bench_files.h"
+#include "../tools/gen_hs/vcd_generator.h"
 #include "files/vcd/vcd_reader.h"
 
 namespace tamrix::bench {
@@ -21,17 +22,7 @@ std::string WriteFile(const std::string& name, const std::string& contents) {
   return path;
 }
 
-std::string DeepScopes() {
-  constexpr int Depth = 100000;
-  std::string vcd = "$timescale 1 us $end\n";
-  for (int i = 0; i < Depth; ++i) {
-    const std::string n = std::to_string(i);
-    vcd += "$scope module m" + n + " $end\n$var wire 1 a" + n + " w" + n + " $end\n";
-  }
-  vcd += "$var wire 8 ! P1 $end\n";
-  for (int i = 0; i < Depth; ++i) vcd += "$upscope $end\n";
-  return vcd + "$enddefinitions $end\n#0\nb1 !\n";
-}
+std::string DeepScopes() { return gen::DeepScopesVcdHeader(100000) + "#0\nb1 !\n"; }
 
 std::string SharedCode() {
   std::string vcd = "$timescale 1 us $end\n";

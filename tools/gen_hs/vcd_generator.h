@@ -12,6 +12,21 @@
 
 namespace tamrix::gen {
 
+// The definitions of a VCD whose scopes nest `depth` deep, one 1-bit wire at
+// each level and the 8-bit P1 (code "!") in the innermost, up to and with
+// $enddefinitions: the crafted header that a reader keeping every scope's
+// whole path reads in quadratic time and memory.
+inline std::string DeepScopesVcdHeader(int depth) {
+  std::string vcd = "$timescale 1 us $end\n";
+  for (int i = 0; i < depth; ++i) {
+    const std::string n = std::to_string(i);
+    vcd += "$scope module m" + n + " $end\n$var wire 1 a" + n + " w" + n + " $end\n";
+  }
+  vcd += "$var wire 8 ! P1 $end\n";
+  for (int i = 0; i < depth; ++i) vcd += "$upscope $end\n";
+  return vcd + "$enddefinitions $end\n";
+}
+
 struct VcdGeneratorOptions {
   std::int64_t changes = 1000000;  // value changes in all
   std::uint64_t seed = 8051;

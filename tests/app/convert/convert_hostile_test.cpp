@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../tools/gen_hs/vcd_generator.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -35,16 +36,9 @@ void ExpectPlainText(const std::string& err, const std::string& what) {
 }
 
 // Scopes nested `depth` deep with one wire at each level, the port in
-// the innermost one.
+// the innermost one, and two changes of the port.
 std::string DeepScopes(int depth) {
-  std::string vcd = "$timescale 1 us $end\n";
-  for (int i = 0; i < depth; ++i) {
-    const std::string n = std::to_string(i);
-    vcd += "$scope module m" + n + " $end\n$var wire 1 a" + n + " w" + n + " $end\n";
-  }
-  vcd += "$var wire 8 ! P1 $end\n";
-  for (int i = 0; i < depth; ++i) vcd += "$upscope $end\n";
-  return vcd + "$enddefinitions $end\n#0\nb1 !\n#5\nb10 !\n";
+  return gen::DeepScopesVcdHeader(depth) + "#0\nb1 !\n#5\nb10 !\n";
 }
 
 TEST_F(ConvertHostileTest, ScopesNestedAHundredThousandDeepAreReadAsAnyFile) {
