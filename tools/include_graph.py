@@ -5,9 +5,9 @@ there is one."""
 import os, re, sys
 from collections import Counter
 
-LAYERS = {"platform": 0, "core": 1, "core/store": 1, "core/compare": 1, "files/common": 2, "files/hs": 2,
+LAYERS = {"platform": 0, "core": 1, "core/store": 1, "core/compare": 1, "core/simulate": 1, "files/common": 2, "files/hs": 2,
           "files/vcd": 2, "display": 2, "widgets": 2, "files": 3, "editor": 3,
-          "app/convert": 3, "app/compare": 4, "view": 4, "app": 5}
+          "app/convert": 3, "simulate": 3, "app/simulate": 4, "app/compare": 4, "view": 4, "app": 5}
 
 def folder(path):
     d = os.path.dirname(path)

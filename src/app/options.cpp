@@ -184,6 +184,51 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.compare = true;
       options.compareA = value;
       options.compareB = args[++i];
+    } else if (name == "--simulate") {
+      if (!takesValue(value)) return false;
+      if (i + 2 >= args.size() || value.empty() || args[i + 1].empty() || args[i + 2].empty()) {
+        error = "--simulate needs FIRMWARE, IN and OUT";
+        return false;
+      }
+      options.simulate = true;
+      options.simulateFirmware = value;
+      options.simulateInput = args[++i];
+      options.simulateOutput = args[++i];
+    } else if (name == "--end") {
+      if (!takesValue(value)) return false;
+      const DecimalResult us = DecimalToNumber(value);
+      if (value.empty() || us.errorPosition != 0 || us.value < 1 || us.value > 99'000'000) {
+        error =
+            "--end: \"" + QuotedInput(value) + "\" is not a time in microseconds (1 .. 99000000)";
+        return false;
+      }
+      options.endUs = us.value;
+    } else if (name == "--xtal") {
+      if (!takesValue(value)) return false;
+      const DecimalResult hz = DecimalToNumber(value);
+      if (value.empty() || hz.errorPosition != 0 || hz.value < 1'000'000 ||
+          hz.value > 100'000'000) {
+        error = "--xtal: \"" + QuotedInput(value) +
+                "\" is not a crystal frequency in Hz (1000000 .. 100000000)";
+        return false;
+      }
+      options.xtalHz = static_cast<std::uint32_t>(hz.value);
+    } else if (name == "--simulator") {
+      if (!takesValue(value)) return false;
+      if (value.empty()) {
+        error = "--simulator needs a path";
+        return false;
+      }
+      options.simulator = value;
+    } else if (name == "--watchdog") {
+      if (!takesValue(value)) return false;
+      const DecimalResult seconds = DecimalToNumber(value);
+      if (value.empty() || seconds.errorPosition != 0 || seconds.value < 1 ||
+          seconds.value > 3600) {
+        error = "--watchdog: \"" + QuotedInput(value) + "\" is not a number of seconds (1 .. 3600)";
+        return false;
+      }
+      options.watchdogSeconds = static_cast<int>(seconds.value);
     } else if (name == "--run-b") {
       if (!takesValue(value)) return false;
       const auto count = ParseRunNumber(value);
@@ -253,9 +298,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
   const bool windowOptions = options.headless || options.keys || options.keysFile ||
                              !options.screenshot.empty() || !options.arguments.empty();
-  if (options.convert && options.compare) {
-    error = "--convert and --compare exclude each other";
+  if (int{options.convert} + int{options.compare} + int{options.simulate} > 1) {
+    error = "--convert, --compare and --simulate exclude each other";
     return false;
+  }
+  if (options.endUs && !options.simulate) {
+    error = "--end needs --simulate";
+    return false;
+  }
+  if (options.simulate) {
+    if (windowOptions) {
+      error = "--simulate takes no window options and no other file";
+      return false;
+    }
+    if (options.compareOnly || options.noRemarks || options.vcdScalars) {
+      error = "--simulate takes none of the options of --compare and --convert but --run and --map";
+      return false;
+    }
+    return true;
   }
   if (options.compare) {
     if (windowOptions) {
@@ -342,7 +402,22 @@ std::string UsageText() {
       "HSO time column's form, the port, its user name (- for none), the value in A and\n"
       "in B at the start, in hex. A port that one run lacks reads FF there. The last line\n"
       "begins with #: the count, the ports that differ and the first difference. Exit\n"
-      "code 0: equal; 1: they differ; 2: usage error or a file that cannot be read.\n";
+      "code 0: equal; 1: they differ; 2: usage error or a file that cannot be read.\n"
+      "\n"
+      "Batch simulation (no window) with the 8051 simulator s51 (ucsim, Debian's sdcc-ucsim):\n"
+      "  --simulate FIRMWARE IN OUT  run the Intel HEX image FIRMWARE with the stimulus IN\n"
+      "                       (HSI, a run of an HSO with --run, a VCD with --map) applied to\n"
+      "                       the pins of ports 0..3; OUT (.HSO or .VCD) gets every change of\n"
+      "                       the four ports' values and an Interrupt line for each interrupt\n"
+      "                       taken, with the names of IN\n"
+      "  --end US             simulate up to US microseconds (default: the stimulus's last time)\n"
+      "  --xtal HZ            the crystal (default 12000000)\n"
+      "  --simulator PATH     the simulator to run (default: s51 on PATH); also for R in the\n"
+      "                       window\n"
+      "  --watchdog SECONDS   end a simulator that uses no processor time for this long\n"
+      "                       (default 10)\n"
+      "Exit code 0: done; 1: the simulator failed or the image could not be read (the\n"
+      "reason is shown); 2: usage error, also a stimulus that goes on past the end.\n";
   return text;
 }
 

@@ -40,6 +40,16 @@ struct Options {
   std::vector<std::string> ports;  // port names; empty: all
   std::int64_t maxDiffs = 100;
   bool compareOnly = false;  // an option that needs --compare was given
+  // Batch simulation: --simulate FIRMWARE IN OUT [--end US] [--run N]
+  // [--map PORT=SIGNAL]...; the simulator's options also serve the window.
+  bool simulate = false;
+  std::string simulateFirmware;
+  std::string simulateInput;
+  std::string simulateOutput;
+  std::optional<std::int32_t> endUs;
+  std::optional<std::string> simulator;  // --simulator PATH
+  std::optional<std::uint32_t> xtalHz;   // --xtal HZ
+  std::optional<int> watchdogSeconds;    // --watchdog SECONDS
   bool help = false;
   bool version = false;
   std::vector<std::string> arguments;  // not options, in their order
@@ -61,7 +71,9 @@ inline constexpr std::string_view UsageLine =
     "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]\n"
     "                      [--vcd-scalars] [--heap BYTES]\n"
     "       tamrix --compare A B [--run N] [--run-b M] [--tolerance US] [--ports LIST]\n"
-    "                      [--max-diffs K] [--map PORT=SIGNAL]... [--heap BYTES]";
+    "                      [--max-diffs K] [--map PORT=SIGNAL]... [--heap BYTES]\n"
+    "       tamrix --simulate FIRMWARE IN OUT [--end US] [--xtal HZ] [--simulator PATH]\n"
+    "                      [--watchdog SECONDS] [--run N] [--map PORT=SIGNAL]... [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();

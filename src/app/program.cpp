@@ -9,12 +9,14 @@
 #include "app/convert/convert.h"
 #include "app/font_check.h"
 #include "app/options.h"
+#include "app/simulate/simulate_command.h"
 #include "core/context.h"
 #include "core/startup.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
 #include "display/window_icon.h"
 #include "files/load_save.h"
+#include "platform/child_process.h"
 #include "platform/close_request.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -70,6 +72,15 @@ void WriteScreenshot(const Surface& screen, const std::string& path, std::ostrea
   }
 }
 
+// The simulator's options, for --simulate and for R in the window.
+SimulatorSettings SimulatorSettingsOf(const Options& options) {
+  SimulatorSettings settings;
+  if (options.simulator) settings.program = *options.simulator;
+  if (options.xtalHz) settings.xtalHz = *options.xtalHz;
+  if (options.watchdogSeconds) settings.watchdogSeconds = *options.watchdogSeconds;
+  return settings;
+}
+
 // Everything from the initial values to the end of the view loop.
 void RunSession(Context& ctx, const CommandLine& commandLine) {
   InitGlobals(ctx, commandLine);
@@ -123,6 +134,23 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (const auto& [name, path] : options.devices) devices[name] = path;
     std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
     return RunComparison(request, *files, heap, out, err);
+  }
+  if (options.simulate) {
+    SimulateRequest request{options.simulateFirmware,
+                            options.simulateInput,
+                            options.simulateOutput,
+                            options.run,
+                            options.maps,
+                            options.endUs,
+                            SimulatorSettingsOf(options)};
+    Heap heap(heapBytes);
+    DeviceMap devices = DefaultDevices();
+    for (const auto& [name, path] : options.devices) devices[name] = path;
+    std::unique_ptr<FileSystem> files = MakeHostFileSystem(devices);
+    std::unique_ptr<ProcessHost> processes = MakeHostProcessHost();
+    // Ctrl-C or a TERM ends the simulator and leaves nothing behind.
+    InstallCloseSignalHandlers();
+    return RunSimulateCommand(request, *files, *processes, heap, err, &CloseSignalPending);
   }
   if (options.convert) {
     ConvertRequest request{options.convertInput, options.convertOutput, options.run,
@@ -191,6 +219,9 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   static Context* finished = nullptr;
   finished = new Context(Platform{screen, *keyboard, *display, *files, heap});
   Context& ctx = *finished;
+  std::unique_ptr<ProcessHost> processes = MakeHostProcessHost();
+  ctx.processes = processes.get();
+  ctx.simulator = SimulatorSettingsOf(options);
   int exitCode = 0;
   try {
     RunSession(ctx, commandLine);

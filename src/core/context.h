@@ -11,7 +11,9 @@
 #include "core/global_state.h"
 #include "core/menu_items.h"
 #include "core/reference_run.h"
+#include "core/simulate/simulator_settings.h"
 #include "core/store/store.h"
+#include "platform/child_process.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
@@ -50,6 +52,14 @@ struct Context {
   MenuItemList menu;
   // The run the current data is compared with; none when not comparing.
   std::unique_ptr<ReferenceRun> reference;
+
+  // The external simulator that R runs: the program's way of starting it
+  // (none: it cannot be run here), how to run it, what its probe found, and
+  // the firmware image named last.
+  ProcessHost* processes = nullptr;
+  SimulatorSettings simulator;
+  SimulatorProbe simulatorProbe;
+  std::string firmwareName;
 };
 
 }  // namespace tamrix

@@ -38,6 +38,9 @@ constexpr std::pair<MessageCode, std::string_view> MessageTexts[] = {
     {Msg::Printing, "Printing ..."},
     {Msg::InvalidGoTime, "Invalid time - 0 .. 99 000 000 us, e.g. 9012, 9.012ms, 1.5s, -2ms"},
     {Msg::NoFindToRepeat, "Nothing to find again - please use Find first"},
+    {Msg::SimulationStopped, "Simulation stopped - nothing changed"},
+    {Msg::SimulationFailed, "Simulation failed: "},
+    {Msg::NoSimulator, "No simulator can be started here"},
 };
 
 }  // namespace

@@ -43,8 +43,11 @@ inline constexpr MessageCode PrinterCannotOpen = 150;
 inline constexpr MessageCode PrintIoError = 151;
 inline constexpr MessageCode PrintTerminated = 152;
 inline constexpr MessageCode Printing = 153;
-inline constexpr MessageCode InvalidGoTime = 160;   // G: not a time, or out of range
-inline constexpr MessageCode NoFindToRepeat = 161;  // N or B before any Find
+inline constexpr MessageCode InvalidGoTime = 160;      // G: not a time, or out of range
+inline constexpr MessageCode NoFindToRepeat = 161;     // N or B before any Find
+inline constexpr MessageCode SimulationStopped = 162;  // R: Esc or a close request during the run
+inline constexpr MessageCode SimulationFailed = 163;   // R: the reason follows on the line
+inline constexpr MessageCode NoSimulator = 164;        // R where no program can be started
 }  // namespace Msg
 
 // The sixteen colours of the screen by their EGA names (palette indices).

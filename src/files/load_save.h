@@ -10,5 +10,7 @@ MessageCode LoadFile(Context& ctx);
 // a comparison); `continued` tells whether "Continue" was chosen.
 MessageCode LoadFileInto(Context& ctx, GlobalState& g, Store& store, bool* continued = nullptr);
 MessageCode SaveFile(Context& ctx);
+// "File already exist, overwrite it ?": true for Yes.
+bool AskOverwrite(Context& ctx);
 
 }  // namespace tamrix

@@ -30,6 +30,8 @@ bool AskDeviceFormat(Context& ctx, FileKind& kind) {
   return chosen;
 }
 
+}  // namespace
+
 bool AskOverwrite(Context& ctx) {
   ctx.menu.FreeMenuItems();
   ctx.menu.AddMenuItem("Yes");
@@ -39,8 +41,6 @@ bool AskOverwrite(Context& ctx) {
   ctx.menu.FreeMenuItems();
   return yes;
 }
-
-}  // namespace
 
 MessageCode SaveFile(Context& ctx) {
   GlobalState& g = ctx.g;

@@ -12,21 +12,20 @@
 namespace tamrix {
 namespace {
 
-// The menu bar after the reference came or went.
-void RedrawMenu(Context& ctx) {
-  DrawMenuText(ctx, std::string(ViewMenuTextOf(ctx).size() + 1, SolidBlock));
-  DrawMenuText(ctx, ViewMenuTextOf(ctx));
-  ShowFileName(ctx, ctx.g.FileName);
-}
-
 MessageCode EndComparison(Context& ctx) {
   ctx.reference.reset();
   const MessageCode code = RefreshDiagram(ctx, true);
-  RedrawMenu(ctx);
+  RedrawViewMenu(ctx);
   return code;
 }
 
 }  // namespace
+
+void RedrawViewMenu(Context& ctx) {
+  DrawMenuText(ctx, std::string(ViewMenuTextOf(ctx).size() + 1, SolidBlock));
+  DrawMenuText(ctx, ViewMenuTextOf(ctx));
+  ShowFileName(ctx, ctx.g.FileName);
+}
 
 MessageCode CompareCommand(Context& ctx) {
   if (ctx.reference != nullptr) return EndComparison(ctx);
@@ -46,7 +45,7 @@ MessageCode CompareCommand(Context& ctx) {
   reference->Label = continued ? "next run" : reference->g.FileName;
   ctx.reference = std::move(reference);
   const MessageCode refreshed = RefreshDiagram(ctx, true);
-  RedrawMenu(ctx);
+  RedrawViewMenu(ctx);
   return refreshed;
 }
 

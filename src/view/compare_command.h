@@ -7,6 +7,9 @@
 
 namespace tamrix {
 
+// The menu bar after the reference came or went.
+void RedrawViewMenu(Context& ctx);
+
 // C. The code of the load, or of the refresh after it; ending the
 // comparison gives that of the refresh.
 MessageCode CompareCommand(Context& ctx);

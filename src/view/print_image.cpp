@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "view/print_png.h"
 #include "view/print_strip.h"
+#include "view/stop_request.h"
 #include "widgets/dialog_box.h"
 #include "widgets/line_input.h"
 #include "widgets/popup_menu.h"
@@ -36,14 +37,6 @@ using LineBuffer = std::array<std::uint8_t, LineEndBytes + HeaderBytes + PrintCo
 bool IsParallelPrinter(Context& ctx, const std::string& name) {
   const std::optional<std::string> device = ctx.files.DeviceOf(name);
   return device == "PRN" || device == "LPT1";
-}
-
-// Esc or a close request waits; any other waiting key is taken and dropped
-// (with the code that follows an extended key).
-bool StopRequested(Keyboard& keyboard) {
-  const int key = keyboard.PollKey();
-  if (key == 0) return keyboard.PollKey() == KeyCloseRequest;
-  return key == KeyEsc || key == KeyCloseRequest;
 }
 
 class PrintJob {

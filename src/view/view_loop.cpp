@@ -19,6 +19,7 @@
 #include "view/go_to_time.h"
 #include "view/port_order.h"
 #include "view/print_image.h"
+#include "view/simulate_command.h"
 #include "view/user_names.h"
 
 namespace tamrix {
@@ -86,6 +87,8 @@ PassOutcome OrdinaryCommand(Context& ctx, int code) {
       return {RefreshAfter(ctx, StepToDifference(ctx, true))};
     case '[':
       return {RefreshAfter(ctx, StepToDifference(ctx, false))};
+    case 'R':
+      return SimulateFlow(ctx);
     case 'P': {
       const MessageCode printed = PrintImage(ctx);
       ClearMessageLine(ctx);

@@ -198,24 +198,35 @@ int Convert(const ConvertRequest& request, FileSystem& files, Heap& heap, std::o
     return code;
   }
 
-  std::unique_ptr<TextOutput> output = files.CreateText(request.output);
-  if (!output) return Failure(err, request.output, "cannot create");
-  store.CompactEvents();
-  bool written = false;
-  if (*out == Format::Vcd) {
-    VcdWriteOptions options;
-    options.remarks = request.remarks;
-    options.scalars = request.scalars;
-    written = WriteVcdFile(store, *output, options);
-  } else {
-    written = WriteHsFile(store, *output, *out == Format::Hso ? FileKind::Hso : FileKind::Hsi);
-  }
-  if (!written || !output->Commit()) {
-    return Failure(err, request.output, "write error; the file was left as it was");
+  VcdWriteOptions options;
+  options.remarks = request.remarks;
+  options.scalars = request.scalars;
+  if (const int code = WriteBatchOutput(store, request.output, options, files, err);
+      code != ConvertOk) {
+    return code;
   }
   return refused ? ConvertRefused : ConvertOk;
 }
 
 }  // namespace
+
+int WriteBatchOutput(Store& store, const std::string& output, const VcdWriteOptions& options,
+                     FileSystem& files, std::ostream& err) {
+  const std::optional<Format> out = FormatOf(output);
+  if (!out) return Failure(err, output, "the extension must be .HSI, .HSO or .VCD");
+  std::unique_ptr<TextOutput> file = files.CreateText(output);
+  if (!file) return Failure(err, output, "cannot create");
+  store.CompactEvents();
+  bool written = false;
+  if (*out == Format::Vcd) {
+    written = WriteVcdFile(store, *file, options);
+  } else {
+    written = WriteHsFile(store, *file, *out == Format::Hso ? FileKind::Hso : FileKind::Hsi);
+  }
+  if (!written || !file->Commit()) {
+    return Failure(err, output, "write error; the file was left as it was");
+  }
+  return ConvertOk;
+}
 
 }  // namespace tamrix

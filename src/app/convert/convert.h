@@ -10,6 +10,7 @@
 #include "core/global_state.h"
 #include "core/store/store.h"
 #include "files/vcd/vcd_mapping.h"
+#include "files/vcd/vcd_writer.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
 
@@ -50,6 +51,13 @@ bool IsVcdName(std::string_view name);
 // on `err`) or ConvertUsage.
 int ReadBatchInput(const BatchInput& input, GlobalState& g, Store& store, FileSystem& files,
                    std::ostream& err, bool& refused);
+
+// Compacts the store and writes it to `output` in the kind its extension
+// names (.HSI, .HSO or .VCD, with `options` for a VCD). The file is
+// replaced only when it was written completely. ConvertOk, or
+// ConvertRefused with the reason on `err`.
+int WriteBatchOutput(Store& store, const std::string& output, const VcdWriteOptions& options,
+                     FileSystem& files, std::ostream& err);
 
 // Converts; problems go to `err` as "IN:LINE: message". The output is
 // replaced only when it was written completely.

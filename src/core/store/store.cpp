@@ -76,6 +76,7 @@ int Store::PortCount() const { return static_cast<int>(impl_->ports.size()); }
 int Store::CurrentPortIndex() const { return impl_->portCursor; }
 
 PortRecord& Store::PortAt(int index) { return *impl_->ports[index]; }
+const PortRecord& Store::PortAt(int index) const { return *impl_->ports[index]; }
 
 void Store::NextPort() {
   if (impl_->portCursor >= 0 && impl_->portCursor + 1 < PortCount()) ++impl_->portCursor;

@@ -92,6 +92,7 @@ class Store {
   int PortCount() const;
   int CurrentPortIndex() const;   // -1: none
   PortRecord& PortAt(int index);  // 0 = first port, in list order
+  const PortRecord& PortAt(int index) const;
   void NextPort();
   void PrevPort();
   void FirstPort();

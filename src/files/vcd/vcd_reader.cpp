@@ -61,6 +61,7 @@ class VcdReader {
         lexer_(input),
         listener_(listener),
         bulk_(options.bulk),
+        round_(options.roundToMicrosecond),
         batchRecords_(options.batchRecords > 0 ? options.batchRecords : VcdBatchRecords) {}
 
   VcdReadStatus Run(const std::vector<VcdPortMap>& maps);
@@ -141,6 +142,7 @@ class VcdReader {
   // Events and marks waiting for a bulk append, with the remark texts and
   // the line of each record.
   bool bulk_;
+  bool round_;
   const std::size_t batchRecords_;
   std::vector<AppendedEvent> batch_;
   std::string batchRemarks_;
@@ -399,8 +401,11 @@ bool VcdReader::Time(std::string_view digits) {
   const std::uint64_t units = time / scale.denominator;
   std::uint64_t micro = std::uint64_t{MaxFileTime} + 1;
   if (units <= std::uint64_t{MaxFileTime}) {
-    micro =
-        units * scale.numerator + time % scale.denominator * scale.numerator / scale.denominator;
+    // The remainder is below the denominator, so its product stays far
+    // inside 64 bits for every time scale.
+    const std::uint64_t part = time % scale.denominator * scale.numerator;
+    micro = units * scale.numerator + (round_ ? (part + scale.denominator / 2) / scale.denominator
+                                              : part / scale.denominator);
   }
   if (micro > std::uint64_t{MaxFileTime}) {
     Problem("time #" + QuotedInput(digits) + " is above 99 000 000 us: the conversion ends here");

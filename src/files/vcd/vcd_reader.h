@@ -40,6 +40,10 @@ struct VcdReadOptions {
   bool bulk = true;
   // Records per batch; 0: VcdBatchRecords.
   std::size_t batchRecords = 0;
+  // Times to the nearest microsecond (a half rounds up), for files whose
+  // stamps drift a little around whole microseconds; off: the microsecond
+  // a time falls in.
+  bool roundToMicrosecond = false;
 };
 
 // At most this many problems are told one by one; the rest are counted.

@@ -1,0 +1,192 @@
+#include "view/simulate_command.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/conversions.h"
+#include "core/screen_geometry.h"
+#include "core/startup.h"
+#include "display/diagram.h"
+#include "display/screen_frame.h"
+#include "files/hs/hs_format.h"
+#include "files/hs/hs_reader.h"
+#include "files/hs/hs_writer.h"
+#include "files/load_listener.h"
+#include "files/load_save.h"
+#include "simulate/run_simulation.h"
+#include "view/compare_command.h"
+#include "view/stop_request.h"
+#include "widgets/line_input.h"
+#include "widgets/popup_menu.h"
+
+namespace tamrix {
+namespace {
+
+constexpr std::string_view ResultExtension = ".HSO";
+constexpr std::string_view UnnamedResult = "NONAME.HSO";
+constexpr std::string_view PreviousLabel = "last result";
+
+// The progress of the run on the message line at the display's pace; Esc
+// or a close request stops it.
+class ScreenMonitor final : public SimulationMonitor {
+ public:
+  ScreenMonitor(Context& ctx, std::int32_t end) : ctx_(ctx), end_(end) {}
+
+  bool Running(std::int32_t simulatedUs) override {
+    if (first_ || ctx_.display.FrameDue()) {
+      first_ = false;
+      std::string reached = std::to_string(simulatedUs);
+      std::string end = std::to_string(end_);
+      GroupDigits(reached);
+      GroupDigits(end);
+      WriteMessageLine(ctx_,
+                       "Simulating " + reached + " of " + end + " us,    press Esc to terminate",
+                       ctx_.g.Colours.MessageColour);
+      ctx_.display.Present(ctx_.screen);
+    }
+    return !StopRequested(ctx_.keyboard);
+  }
+
+ private:
+  Context& ctx_;
+  std::int32_t end_;
+  bool first_ = true;
+};
+
+// Skips broken lines in silence: a previous result that cannot be read
+// whole is still a run to compare with.
+class QuietReadListener final : public ReadListener {
+ public:
+  bool Progress(std::int32_t) override { return true; }
+  bool BrokenLine(MessageCode, std::int32_t, std::string_view) override { return true; }
+  void End(std::int32_t, bool) override {}
+};
+
+// NAME.HSO beside the stimulus NAME.HSI (or NAME.HSO itself).
+std::string ResultNameOf(const GlobalState& g) {
+  const std::string& name = g.FileName;
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) {
+    return g.FileDirectory + std::string(UnnamedResult);
+  }
+  const std::size_t dot = name.find('.');
+  return g.FileDirectory + name.substr(0, dot) + std::string(ResultExtension);
+}
+
+// The result file as it stands before the run overwrites it; none when it
+// cannot be read or does not fit in the heap.
+std::unique_ptr<ReferenceRun> ReadPreviousResult(Context& ctx, const std::string& name) {
+  std::unique_ptr<TextInput> file = ctx.files.OpenText(name);
+  if (!file) return nullptr;
+  auto previous = std::make_unique<ReferenceRun>(ctx.heap, ctx.g);
+  previous->g.ContinueAvailable = false;
+  previous->g.LineCounter = 0;
+  QuietReadListener listener;
+  try {
+    if (ReadHsFile(previous->g, previous->store, *file, FileKind::Hso, false, listener) !=
+        Msg::Ok) {
+      return nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  previous->Label = std::string(PreviousLabel);
+  return previous;
+}
+
+// The failure's reason after "Simulation failed: ", as much as the line holds.
+PassOutcome ShowFailure(Context& ctx, const std::string& reason) {
+  std::string text = ctx.g.Messages[Msg::SimulationFailed] + reason;
+  if (text.size() > MessageLength) text.resize(MessageLength);
+  WriteMessageLine(ctx, text, ctx.g.Colours.MessageColour);
+  return {Msg::SimulationFailed, false};
+}
+
+MessageCode WriteResult(Context& ctx, Store& result, const std::string& name) {
+  std::unique_ptr<TextOutput> file = ctx.files.CreateText(name);
+  if (!file) return Msg::CannotOpen;
+  result.CompactEvents();
+  if (!WriteHsFile(result, *file, FileKind::Hso) || !file->Commit()) return Msg::ReadWriteError;
+  return Msg::Ok;
+}
+
+// Opens the written result as Load opens an HSO file.
+MessageCode OpenResult(Context& ctx, const std::string& name) {
+  GlobalState& g = ctx.g;
+  std::unique_ptr<TextInput> file = ctx.files.OpenText(name);
+  if (!file) return Msg::CannotOpen;
+  g.FileName = name;
+  SplitFileName(g);
+  g.ContinueAvailable = false;
+  g.LineCounter = 0;
+  MessageCode code = Msg::Ok;
+  bool cutShort = false;
+  try {
+    code = ReadHsFileOnScreen(ctx, *file, FileKind::Hso, false);
+  } catch (const std::bad_alloc&) {
+    cutShort = true;
+  }
+  if (code != Msg::Ok) {
+    ctx.store.FreePorts();
+    ctx.store.FreeEvents();
+    ctx.store.FreeMarks();
+    return code;
+  }
+  return cutShort ? Msg::NoMemoryData : Msg::Ok;
+}
+
+}  // namespace
+
+PassOutcome SimulateFlow(Context& ctx) {
+  GlobalState& g = ctx.g;
+  if (ctx.store.CurrentPort() == nullptr || ctx.store.CurrentEvent() == NoEvent) {
+    return {Msg::NoData};
+  }
+  if (ctx.processes == nullptr) return {Msg::NoSimulator};
+  std::string firmware = LineInput(ctx, ctx.firmwareName, FirmwarePrompt, FileNameInputLength,
+                                   Geometry::FileNameInputX, Geometry::FileNameInputY);
+  NormaliseLine(firmware);
+  if (firmware.empty()) return {Msg::Aborted};
+  ctx.firmwareName = firmware;
+  if (g.MaxTime < 1) return {Msg::InvalidMaxTime};
+
+  // The result replaces the data on the screen: unsaved data is asked
+  // about as before a Load.
+  if (g.Modified && AskYesNo(ctx, ModifiedQuestion) == "Yes") {
+    const MessageCode saved = SaveFile(ctx);
+    WriteMessageLine(ctx, g.Messages[static_cast<std::uint8_t>(saved)], g.Colours.MessageColour);
+    if (saved != Msg::FileSaved) return {saved, false};
+  }
+  const std::string resultName = ResultNameOf(g);
+  const bool existed = ctx.files.FileExists(resultName);
+  if (existed && !AskOverwrite(ctx)) return {Msg::Aborted};
+
+  Store result(ctx.heap, g.OutOfMemory);
+  GlobalState resultState;
+  ScreenMonitor monitor(ctx, g.MaxTime);
+  const SimulationReport report =
+      RunSimulation(*ctx.processes, ctx.files, ctx.simulator, ctx.simulatorProbe,
+                    {firmware, g.MaxTime}, ctx.store, resultState, result, monitor);
+  ClearMessageLine(ctx);
+  if (report.outcome == SimulationOutcome::Stopped) return {Msg::SimulationStopped};
+  if (report.outcome == SimulationOutcome::Failed) return ShowFailure(ctx, report.message);
+
+  std::unique_ptr<ReferenceRun> previous = existed ? ReadPreviousResult(ctx, resultName) : nullptr;
+  if (const MessageCode written = WriteResult(ctx, result, resultName); written != Msg::Ok) {
+    return {written};
+  }
+  result.FreeEvents();
+  result.FreeMarks();
+  result.FreePorts();
+  MessageCode code = OpenResult(ctx, resultName);
+  if (code != Msg::Ok && code != Msg::NoMemoryData) return {code};
+  if (previous != nullptr) ctx.reference = std::move(previous);
+  const MessageCode refreshed = RefreshDiagram(ctx, true);
+  if (code == Msg::Ok) code = refreshed;
+  // The menu bar names the reference when there is one.
+  RedrawViewMenu(ctx);
+  ShowFileNameIn(ctx, g.FileName, ColourSchemeColour.BarColour, ColourSchemeColour.AccentColour);
+  return {code};
+}
+
+}  // namespace tamrix
