@@ -21,7 +21,8 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux \
             xvfb xdotool xauth clang-format man-db desktop-file-utils python3 \
-            sigrok-cli gtkwave shared-mime-info libxml2-utils x11-apps x11-utils
+            sigrok-cli gtkwave shared-mime-info libxml2-utils x11-apps x11-utils \
+            sdcc sdcc-ucsim
 
 # libFuzzer comes with clang's runtime libraries.
 FUZZ_PACKAGES := clang libclang-rt-14-dev

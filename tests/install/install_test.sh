@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user finds
 # there: the program runs, the manual page renders without a warning, the
-# desktop entry and its icon are valid and the examples are there.
-#   install_test.sh BUILD_DIR
+# desktop entry and its icon are valid and the examples are there, with the
+# keypad firmware when the build made it.
+#   install_test.sh BUILD_DIR [FIRMWARE_IHX]
 set -euo pipefail
 build="$1"
+firmware="${2:-}"
 for tool in man desktop-file-validate; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIP: $tool is not installed (make deps installs it)"
@@ -71,12 +73,24 @@ if command -v xmllint > /dev/null; then
   xmllint --noout "$mime" || fail "the MIME package is no well-formed XML"
 fi
 
-for example in DEMO.HSI DEMO.HSO README.md; do
-  [ -f "$prefix/share/doc/tamrix/examples/$example" ] || fail "no example $example"
+examples="$prefix/share/doc/tamrix/examples"
+for example in DEMO.HSI DEMO.HSO KEYPAD.HSI README.md keypad/keypad.c; do
+  [ -f "$examples/$example" ] || fail "no example $example"
 done
+if [ -n "$firmware" ]; then
+  [ -f "$examples/keypad.ihx" ] || fail "no example firmware keypad.ihx"
+  cmp -s "$firmware" "$examples/keypad.ihx" || fail "the installed keypad.ihx is not the one built"
+  # Intel HEX: records only, ended by the end-of-file record.
+  if grep -qv '^:' "$examples/keypad.ihx"; then fail "keypad.ihx holds a line that is no HEX record"; fi
+  [ "$(tail -n 1 "$examples/keypad.ihx" | tr -d '\r')" = ":00000001FF" ] ||
+    fail "keypad.ihx does not end with the end-of-file record"
+fi
+# The installed program reads the installed stimulus.
+"$prefix/bin/tamrix" --convert "$examples/KEYPAD.HSI" "$prefix/keypad.vcd" ||
+  fail "the installed program failed to convert KEYPAD.HSI"
 # The installed program loads an installed example.
 shot="$prefix/screen.png"
 "$prefix/bin/tamrix" --headless --keys '{Enter}' --screenshot "$shot" \
-  "$prefix/share/doc/tamrix/examples/DEMO.HSO" || fail "the installed program failed on DEMO.HSO"
+  "$examples/DEMO.HSO" || fail "the installed program failed on DEMO.HSO"
 [ -s "$shot" ] || fail "no screenshot from the installed program"
 echo "install into $prefix: program, manual page, desktop entry and examples found"
