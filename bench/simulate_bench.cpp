@@ -1,7 +1,7 @@
 // A simulation run through the simulator s51: 10 s of a 12 MHz controller
-// of the bundled keypad example, from the stimulus in the store to the
-// result in another store, and what it costs beyond the simulator's own
-// processor time.
+// of the bundled keypad example, from the stimulus in the store (the probe
+// first, as the batch command runs it) to the result in another store, and
+// what it costs beyond the simulator's own processor time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "core/global_state.h"
 #include "core/store/store.h"
 #include "core/tables.h"
+#include "files/hs/hs_reader.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"
 #include "platform/heap.h"
@@ -21,24 +22,40 @@ namespace {
 
 constexpr std::int32_t TenSeconds = 10'000'000;
 
+class Quiet final : public ReadListener {
+ public:
+  bool Progress(std::int32_t) override { return true; }
+  bool BrokenLine(MessageCode, std::int32_t, std::string_view) override { return true; }
+  void End(std::int32_t, bool) override {}
+};
+
 class Unstopped final : public SimulationMonitor {
  public:
   bool Running(std::int32_t) override { return true; }
 };
 
-// Keys held and let go on the keypad: a key (row pin and column pin low)
-// every 20 ms for 8 ms, up to 10 s.
-void FillKeypadStimulus(Store& store) {
-  store.AddPort("01");
-  store.InsertEvent("01", 0, 0xFF, "");
-  for (std::int32_t t = 20'000, k = 0; t + 8'000 < TenSeconds; t += 20'000, ++k) {
-    const int row = k % 4;
-    const int column = 4 + (k / 4) % 4;
-    const auto down = static_cast<std::uint8_t>(0xFF & ~(1 << row) & ~(1 << column));
-    store.InsertEvent("01", t, down, "");
-    store.InsertEvent("01", t + 8'000, 0xFF, "");
+// The bundled stimulus (100 ms of keys) repeated to 10 s.
+bool FillKeypadStimulus(Store& store, FileSystem& files) {
+  GlobalState g;
+  FillMessageTable(g.Messages);
+  Heap heap;
+  Store cycle(heap, g.OutOfMemory);
+  std::unique_ptr<TextInput> file = files.OpenText(TAMRIX_SOURCE_DIR "/examples/KEYPAD.HSI");
+  if (!file) return false;
+  Quiet quiet;
+  if (ReadHsFile(g, cycle, *file, FileKind::Hsi, false, quiet) != Msg::Ok) return false;
+  constexpr std::int32_t CycleUs = 100'000;
+  for (int k = 0; k < cycle.PortCount(); ++k) store.AddPort(cycle.PortAt(k).Name);
+  for (std::int32_t start = 0; start < TenSeconds; start += CycleUs) {
+    for (EventPos pos = 0; pos < cycle.EventCount(); ++pos) {
+      const EventView event = cycle.Event(pos);
+      if (start > 0 && event.Time == 0) continue;
+      if (start + event.Time > TenSeconds) continue;
+      store.FindPort(event.Port);
+      store.InsertEvent(event.Port, start + event.Time, event.Value, "");
+    }
   }
-  store.InsertEvent("01", TenSeconds, 0xFF, "");
+  return store.EventCount() > 0;
 }
 
 void BM_SimulateTenSecondsOfTheKeypadExample(benchmark::State& state) {
@@ -46,9 +63,12 @@ void BM_SimulateTenSecondsOfTheKeypadExample(benchmark::State& state) {
   GlobalState g;
   FillMessageTable(g.Messages);
   Store stimulus(heap, g.OutOfMemory);
-  FillKeypadStimulus(stimulus);
   std::unique_ptr<ProcessHost> host = MakeHostProcessHost();
   std::unique_ptr<FileSystem> files = MakeHostFileSystem();
+  if (!FillKeypadStimulus(stimulus, *files)) {
+    state.SkipWithError("examples/KEYPAD.HSI cannot be read");
+    return;
+  }
   SimulatorSettings settings;
   SimulatorProbe probe;
   Unstopped monitor;
@@ -64,10 +84,12 @@ void BM_SimulateTenSecondsOfTheKeypadExample(benchmark::State& state) {
     GlobalState resultState;
     FillMessageTable(resultState.Messages);
     Store result(heap, resultState.OutOfMemory);
+    // As the batch command does, the probe comes first.
+    probe = {};
     const auto start = std::chrono::steady_clock::now();
-    const SimulationReport report = RunSimulation(*host, *files, settings, probe,
-                                                  {TAMRIX_BENCH_FIRMWARE, TenSeconds}, stimulus,
-                                                  resultState, result, monitor);
+    const SimulationReport report =
+        RunSimulation(*host, *files, settings, probe, {TAMRIX_BENCH_FIRMWARE, TenSeconds}, stimulus,
+                      resultState, result, monitor);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report.outcome != SimulationOutcome::Done) {
       state.SkipWithError(report.message.c_str());

@@ -192,6 +192,82 @@ TEST(SimulateProgramTest, TheLoopPeriodFollowsTheCrystal) {
   }
 }
 
+// The level of bit `bit` of a port at `time`, from its events.
+int LevelAt(const std::vector<Change>& events, int bit, std::int32_t time) {
+  int value = 0xFF;
+  for (const Change& c : events) {
+    if (c.time > time) break;
+    value = c.value;
+  }
+  return (value >> bit) & 1;
+}
+
+// The byte a 9600-baud line sends from its start bit at `start`, each bit
+// read in its middle.
+int ByteFrom(const std::vector<Change>& events, int bit, std::int32_t start) {
+  int byte = 0;
+  for (int k = 0; k < 8; ++k) byte |= LevelAt(events, bit, start + 52 + 104 * (k + 1)) << k;
+  return byte;
+}
+
+TEST(SimulateProgramTest, TheBundledKeypadExampleShowsEachKeyAndSendsItsDigit) {
+  testing::TempDir dir;
+  dir.MakeDir("tmp");
+  const std::string stimulus = std::string(TAMRIX_SOURCE_DIR) + "/examples/KEYPAD.HSI";
+  const testing::ProgramResult run =
+      testing::RunTamrix({"--simulate", TAMRIX_KEYPAD_IHX, stimulus, dir / "KEYPAD.HSO"}, "",
+                         {"TMPDIR=" + dir / "tmp"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(dir.Entries("tmp"), std::vector<std::string>{});
+  const Result result = ReadHso(dir.Read("KEYPAD.HSO"));
+  struct Key {
+    std::int32_t down;
+    int leds;
+    char digit;
+    std::int32_t up;
+  };
+  const std::vector<Change>& leds = result.ports.at("P02");
+  const std::vector<Change>& serial = result.ports.at("P03");
+  for (const Key key : {Key{16'904, 0x85, '5', 30'899}, Key{43'905, 0x80, '0', 53'898},
+                        Key{63'905, 0x8F, 'F', 73'898}, Key{83'905, 0x8A, 'A', 93'898}}) {
+    // The LEDs show the key with bit 7 lit while it is held, its code after.
+    EXPECT_EQ(LevelAt(leds, 7, key.down - 1), 0) << key.digit;
+    for (int bit = 0; bit < 8; ++bit) {
+      EXPECT_EQ(LevelAt(leds, bit, key.down), (key.leds >> bit) & 1) << key.digit << bit;
+      EXPECT_EQ(LevelAt(leds, bit, key.up), (key.leds >> bit) & 1 & (bit < 7)) << key.digit;
+    }
+    // Its digit goes out on TxD (P3.1): the first start bit after the press.
+    std::int32_t start = -1;
+    for (const Change& c : serial) {
+      if (c.time > key.down && ((c.value >> 1) & 1) == 0) {
+        start = c.time;
+        break;
+      }
+    }
+    ASSERT_GT(start, key.down) << key.digit;
+    EXPECT_LT(start, key.down + 200) << key.digit;
+    EXPECT_EQ(ByteFrom(serial, 1, start), key.digit) << key.digit;
+    EXPECT_EQ(LevelAt(serial, 1, start + 52 + 104 * 9), 1) << "stop bit of " << key.digit;
+  }
+  // Timer 0 every millisecond from 1.822 ms on (or 1 us later); the other
+  // interrupts are timer 1's, which times the bits of the four characters.
+  int ticks = 0;
+  for (const std::int32_t t : result.interrupts) {
+    if (t >= 1822 && (t - 1822) % 1000 <= 1) {
+      ++ticks;
+      continue;
+    }
+    bool inCharacter = false;
+    for (const std::int32_t down : {16'904, 43'905, 63'905, 83'905}) {
+      if (t > down && t < down + 1200) inCharacter = true;
+    }
+    EXPECT_TRUE(inCharacter) << "an interrupt at " << t;
+  }
+  EXPECT_GE(ticks, 98);
+  // The names of the stimulus go with the result.
+  EXPECT_NE(result.text.find(";@P01\tKEYPAD"), std::string::npos);
+}
+
 // A simulator that never answers, and one that is some other program.
 constexpr const char* Hanging = "#!/bin/sh\necho $$ > pid\nexec sleep 1000\n";
 constexpr const char* Stranger = "#!/bin/sh\necho 'uCsim 9.9.9, a stranger'\nexit 0\n";
@@ -277,12 +353,15 @@ TEST(SimulateProgramTest, RAgainComparesWithThePreviousResultAndEscStopsARun) {
   // Run, look for a difference (no reference yet), run again over the
   // result (overwrite: Yes), look again (a reference that is equal), run
   // once more and stop it.
-  const std::string keys = "{Enter}rFW.IHX{Enter}]" + shot + "/no-reference.png}" +
+  const std::string keys = "{Enter}rNOPE.IHX{Enter}" + shot + "/missing.png}" +
+                           "r{CtrlY}FW.IHX{Enter}]" + shot + "/no-reference.png}" +
                            "r{Enter}{Enter}]" + shot + "/equal.png}" +
                            "r{Enter}{Enter}{Ahead}{Esc}" + shot + "/stopped.png}";
   const testing::ProgramResult run = bench.Run({"--headless", "--keys", keys, "STIM.HSI"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(bench.Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(MessageField(Picture(bench.dir / "missing.png")),
+            MessageShowing("Simulation failed: NOPE.IHX: the firmware image cannot be opened"));
   EXPECT_EQ(MessageField(Picture(bench.dir / "no-reference.png")),
             MessageShowing("Undefined command - please use Help"));
   EXPECT_EQ(MessageField(Picture(bench.dir / "equal.png")), MessageShowing("Data not found"));
