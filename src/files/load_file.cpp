@@ -21,12 +21,13 @@ constexpr std::string_view AbandonedPattern = "*.HS?";
 
 enum class Selection { Chosen, Again, OutOfMemory };
 
-// The files matching the pattern in FileDirectory + FileName; on a choice
-// FileName becomes the chosen name.
-Selection SelectFile(Context& ctx, GlobalState& g) {
+// The files matching the pattern; on a choice `chosen` becomes the chosen
+// name.
+Selection SelectFileFrom(Context& ctx, GlobalState& g, const std::string& pattern,
+                         std::string& chosen) {
   ctx.menu.FreeMenuItems();
   std::vector<std::string> names;
-  int error = ctx.files.FindFiles(g.FileDirectory + g.FileName, names);
+  int error = ctx.files.FindFiles(pattern, names);
   if (error != 0) {
     WriteMessageLine(ctx, error == DosNoMoreFiles ? "No files" : "Dos error",
                      g.Colours.MessageColour);
@@ -49,14 +50,33 @@ Selection SelectFile(Context& ctx, GlobalState& g) {
     return Selection::OutOfMemory;
   }
   if (!ctx.menu.HasCursor()) return Selection::Again;
-  g.FileName = ctx.menu.CursorText();
+  chosen = ctx.menu.CursorText();
   ctx.menu.FreeMenuItems();
   return Selection::Chosen;
+}
+
+// The files matching the pattern in FileDirectory + FileName; on a choice
+// FileName becomes the chosen name.
+Selection SelectFile(Context& ctx, GlobalState& g) {
+  return SelectFileFrom(ctx, g, g.FileDirectory + g.FileName, g.FileName);
 }
 
 }  // namespace
 
 MessageCode LoadFile(Context& ctx) { return LoadFileInto(ctx, ctx.g, ctx.store); }
+
+FileChoice ChooseFile(Context& ctx, const std::string& pattern, std::string& chosen) {
+  switch (SelectFileFrom(ctx, ctx.g, pattern, chosen)) {
+    case Selection::Chosen:
+      chosen = pattern.substr(0, pattern.size() - NamePart(pattern).size()) + chosen;
+      return FileChoice::Chosen;
+    case Selection::OutOfMemory:
+      return FileChoice::OutOfMemory;
+    case Selection::Again:
+      break;
+  }
+  return FileChoice::None;
+}
 
 MessageCode LoadFileInto(Context& ctx, GlobalState& g, Store& store, bool* continued) {
   ctx.menu.FreeMenuItems();

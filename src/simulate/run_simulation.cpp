@@ -188,7 +188,8 @@ std::string ProbeAnswer(ScratchDirectory& scratch, bool& fit) {
 
 void ProbeSimulator(ProcessHost& host, const SimulatorSettings& settings, SimulatorProbe& probe,
                     SimulationMonitor& monitor) {
-  if (probe.checked) return;
+  // A simulator found unfit is probed again: it may have been put right.
+  if (probe.checked && probe.fit) return;
   probe = {};
   std::string error;
   std::unique_ptr<ScratchDirectory> scratch = host.MakeScratchDirectory(error);

@@ -39,7 +39,7 @@ struct SimulationJob {
   std::int32_t end = 0;  // microseconds, at least 1
 };
 
-// Probes the simulator unless `probe` has been checked already.
+// Probes the simulator unless `probe` found it fit already.
 void ProbeSimulator(ProcessHost& host, const SimulatorSettings& settings, SimulatorProbe& probe,
                     SimulationMonitor& monitor);
 

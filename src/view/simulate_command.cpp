@@ -26,6 +26,8 @@ namespace {
 constexpr std::string_view ResultExtension = ".HSO";
 constexpr std::string_view UnnamedResult = "NONAME.HSO";
 constexpr std::string_view PreviousLabel = "last result";
+// The images sdcc writes.
+constexpr std::string_view FirmwarePattern = "*.IHX";
 
 // The progress of the run on the message line at the display's pace; Esc
 // or a close request stops it.
@@ -143,10 +145,22 @@ PassOutcome SimulateFlow(Context& ctx) {
     return {Msg::NoData};
   }
   if (ctx.processes == nullptr) return {Msg::NoSimulator};
-  std::string firmware = LineInput(ctx, ctx.firmwareName, FirmwarePrompt, FileNameInputLength,
-                                   Geometry::FileNameInputX, Geometry::FileNameInputY);
-  NormaliseLine(firmware);
-  if (firmware.empty()) return {Msg::Aborted};
+  // A name, or a pattern whose files are listed to choose from.
+  std::string firmware = ctx.firmwareName.empty() ? std::string(FirmwarePattern) : ctx.firmwareName;
+  for (;;) {
+    firmware = LineInput(ctx, firmware, FirmwarePrompt, FileNameInputLength,
+                         Geometry::FileNameInputX, Geometry::FileNameInputY);
+    NormaliseLine(firmware);
+    if (firmware.empty()) return {Msg::Aborted};
+    if (!HasWildcard(firmware)) break;
+    std::string chosen;
+    const FileChoice choice = ChooseFile(ctx, firmware, chosen);
+    if (choice == FileChoice::OutOfMemory) return {Msg::NoMemory};
+    if (choice == FileChoice::Chosen) {
+      firmware = chosen;
+      break;
+    }
+  }
   ctx.firmwareName = firmware;
   if (g.MaxTime < 1) return {Msg::InvalidMaxTime};
 

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "core/context.h"
+#include "files/hs/hs_format.h"
 #include "view/file_flows.h"
 
 namespace tamrix {
 
-inline constexpr std::string_view FirmwarePrompt = "Run simulation - firmware image (Intel HEX):";
+// As wide as the Load prompt, for names as long (the blanks widen the box).
+inline constexpr std::string_view FirmwarePrompt =
+    "Run simulation - firmware image (Intel HEX):       ";
+static_assert(FirmwarePrompt.size() == FileNamePrompt.size());
 
 PassOutcome SimulateFlow(Context& ctx);
 

@@ -58,6 +58,8 @@ const GoldenScreen Screens[] = {
     // colour schemes: the marks of the differing steps and the menu bar.
     {"compare_colour", "{Enter}c{Enter}", {"DEMO.HSO"}},
     {"compare_monochrome", "{Enter}c{Enter}", {"DEMO.HSO", "/m"}},
+    // R: the prompt for the firmware image, with the pattern it proposes.
+    {"simulate_prompt", "{Enter}r", {"DEMO.HSO"}},
 };
 
 void PrintTo(const GoldenScreen& screen, std::ostream* out) { *out << screen.name; }

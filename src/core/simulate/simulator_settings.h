@@ -17,8 +17,8 @@ struct SimulatorSettings {
   int watchdogSeconds = 10;
 };
 
-// Whether the simulator replays and records as this program expects; the
-// probe runs once, and its answer is kept here.
+// Whether the simulator replays and records as this program expects: the
+// probe's answer, kept once it found the simulator fit.
 struct SimulatorProbe {
   bool checked = false;
   bool fit = false;

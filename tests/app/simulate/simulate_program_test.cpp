@@ -331,8 +331,9 @@ testing::Pixels Picture(const std::string& path) {
 
 TEST(SimulateProgramTest, RInTheWindowWritesTheResultBesideTheStimulusAndOpensIt) {
   Bench bench;
-  // A shot that stands right after the name is taken while the run goes on.
-  const std::string keys = "{Enter}rFW.IHX{Enter}{Shot " + bench.dir.path +
+  // The prompt offers the list of *.IHX, which holds FW.IHX; a shot that
+  // stands right after the choice is taken while the run goes on.
+  const std::string keys = "{Enter}r{Enter}{Enter}{Shot " + bench.dir.path +
                            "/running.png}{CtrlEnd}{Shot " + bench.dir.path + "/done.png}";
   const testing::ProgramResult run = bench.Run({"--headless", "--keys", keys, "STIM.HSI"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -353,7 +354,7 @@ TEST(SimulateProgramTest, RAgainComparesWithThePreviousResultAndEscStopsARun) {
   // Run, look for a difference (no reference yet), run again over the
   // result (overwrite: Yes), look again (a reference that is equal), run
   // once more and stop it.
-  const std::string keys = "{Enter}rNOPE.IHX{Enter}" + shot + "/missing.png}" +
+  const std::string keys = "{Enter}r{CtrlY}NOPE.IHX{Enter}" + shot + "/missing.png}" +
                            "r{CtrlY}FW.IHX{Enter}]" + shot + "/no-reference.png}" +
                            "r{Enter}{Enter}]" + shot + "/equal.png}" +
                            "r{Enter}{Enter}{Ahead}{Esc}" + shot + "/stopped.png}";
