@@ -16,6 +16,7 @@
 #include "platform/ascii.h"
 #include "platform/file_system.h"
 #include "platform/host_byte_reader.h"
+#include "platform/host_descriptors.h"
 #include "platform/host_dos_devices.h"
 #include "platform/host_dos_paths.h"
 #include "platform/host_file_writers.h"
@@ -27,14 +28,11 @@
 namespace tamrix {
 namespace {
 
+using host::ClearNonBlocking;
+
 constexpr int DosPathNotFound = 3;
 constexpr int DosAccessDenied = 5;
 constexpr std::size_t ByteFileBuffer = 64 * 1024;
-
-bool ClearNonBlocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
 
 // Not empty, not the console, and without a NUL that would cut the name
 // short on its way to the system.

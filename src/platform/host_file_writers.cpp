@@ -14,7 +14,6 @@
 namespace tamrix::host {
 namespace {
 
-constexpr std::string_view LineEnd = "\r\n";
 constexpr int WaitSliceMs = 50;  // how often a wait looks at the close request
 
 // Waits until the descriptor takes bytes again; false when it took none
@@ -115,7 +114,8 @@ bool FdWriter::Close() {
 
 bool FdTextOutput::WriteLine(std::string_view line) {
   if (finished_) return false;
-  return writer_.Append(line.data(), line.size()) && writer_.Append(LineEnd.data(), LineEnd.size());
+  return writer_.Append(line.data(), line.size()) &&
+         writer_.Append(lineEnd_.data(), lineEnd_.size());
 }
 
 bool FdTextOutput::WriteBytes(std::string_view bytes) {
@@ -123,7 +123,7 @@ bool FdTextOutput::WriteBytes(std::string_view bytes) {
 }
 
 ReplacingTextOutput::ReplacingTextOutput(std::unique_ptr<ReplacingFile> file)
-    : FdTextOutput(file->Descriptor(), WriteBufferSize, false), file_(std::move(file)) {
+    : FdTextOutput(file->Descriptor(), WriteBufferSize, false, DosLineEnd), file_(std::move(file)) {
   writer_.StartWriteOutEvery(WriteOutBytes);
 }
 

@@ -18,6 +18,11 @@ inline constexpr std::size_t WriteBufferSize = 1024 * 1024;
 // bytes while it is written.
 inline constexpr std::size_t WriteOutBytes = 8 * 1024 * 1024;
 
+// The ends of the lines a text output writes: DOS text files have CR LF,
+// the files of Linux programs LF alone.
+inline constexpr std::string_view DosLineEnd = "\r\n";
+inline constexpr std::string_view UnixLineEnd = "\n";
+
 // How long a device may take no bytes at all before its output fails.
 inline constexpr int DeviceStallSeconds = 30;
 
@@ -65,7 +70,8 @@ class FdWriter {
   bool reserved_ = false;         // room was set aside past the end
 };
 
-// Text through one FdWriter; nothing is taken once Commit has been called.
+// Text through one FdWriter, each line ended by `lineEnd`; nothing is taken
+// once Commit has been called.
 class FdTextOutput : public TextOutput {
  public:
   bool WriteLine(std::string_view line) final;
@@ -73,9 +79,11 @@ class FdTextOutput : public TextOutput {
   void ExpectBytes(std::uint64_t bytes) final { writer_.Reserve(bytes); }
 
  protected:
-  FdTextOutput(int fd, std::size_t bufferSize, bool owned) : writer_(fd, bufferSize, owned) {}
+  FdTextOutput(int fd, std::size_t bufferSize, bool owned, std::string_view lineEnd)
+      : writer_(fd, bufferSize, owned), lineEnd_(lineEnd) {}
 
   FdWriter writer_;
+  std::string_view lineEnd_;
   bool finished_ = false;
   bool committed_ = false;
 };
@@ -91,10 +99,12 @@ class ReplacingTextOutput final : public FdTextOutput {
   std::unique_ptr<ReplacingFile> file_;  // without Commit: dropped with this
 };
 
-// Lines written straight to a device or other non-regular file.
+// Lines written straight to a device or other non-regular file, or to a
+// file that is not put in place of another.
 class DirectTextOutput final : public FdTextOutput {
  public:
-  DirectTextOutput(int fd, std::size_t bufferSize) : FdTextOutput(fd, bufferSize, true) {}
+  DirectTextOutput(int fd, std::size_t bufferSize, std::string_view lineEnd = DosLineEnd)
+      : FdTextOutput(fd, bufferSize, true, lineEnd) {}
   ~DirectTextOutput() override;
 
   bool Commit() override;
