@@ -268,10 +268,29 @@ TEST(SimulateProgramTest, TheBundledKeypadExampleShowsEachKeyAndSendsItsDigit) {
   EXPECT_NE(result.text.find(";@P01\tKEYPAD"), std::string::npos);
 }
 
-// A simulator that never answers, and one that is some other program.
-constexpr const char* Hanging = "#!/bin/sh\necho $$ > pid\nexec sleep 1000\n";
+// A simulator that never answers, one that is some other program, and one
+// during whose run the program is asked to close (Ctrl-C, a TERM). They run
+// in the simulator's scratch directory: the pid goes to the test's own.
+std::string Hanging(const Bench& bench) {
+  return "#!/bin/sh\necho $$ > " + bench.dir / "pid" + "\nexec sleep 1000\n";
+}
+std::string Signalling(const Bench& bench, const char* signal) {
+  return "#!/bin/sh\necho $$ > " + bench.dir / "pid" + "\nkill -" + signal +
+         " $PPID\nexec sleep 1000\n";
+}
 constexpr const char* Stranger = "#!/bin/sh\necho 'uCsim 9.9.9, a stranger'\nexit 0\n";
 
+void WriteScript(const Bench& bench, const std::string& name, const std::string& text) {
+  bench.dir.Write(name, text);
+  chmod((bench.dir / name).c_str(), 0755);
+}
+
+// The simulator a script started is gone with the run.
+void ExpectEnded(const Bench& bench) {
+  const std::string pid = testing::ReadFileBytes(bench.dir / "pid");
+  ASSERT_FALSE(pid.empty()) << "the script did not run";
+  EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the simulator still runs";
+}
 TEST(SimulateProgramTest, FailuresAreToldAndLeaveNothingBehind) {
   struct Case {
     std::vector<std::string> args;
@@ -302,22 +321,22 @@ TEST(SimulateProgramTest, FailuresAreToldAndLeaveNothingBehind) {
       {{"--simulate", "FW.IHX", "STIM.HSI", "OUT.HSO", "--simulator", "./missing-s51"},
        1,
        "cannot start ./missing-s51"},
+      {{"--simulate", "FW.IHX", "STIM.HSI", "OUT.HSO", "--simulator", "./interrupting.sh"},
+       1,
+       "the simulation was stopped; nothing was written"},
   };
   for (const Case& c : cases) {
     Bench bench;
-    bench.dir.Write("hang.sh", Hanging);
-    bench.dir.Write("stranger.sh", Stranger);
-    chmod((bench.dir / "hang.sh").c_str(), 0755);
-    chmod((bench.dir / "stranger.sh").c_str(), 0755);
+    WriteScript(bench, "hang.sh", Hanging(bench));
+    WriteScript(bench, "stranger.sh", Stranger);
+    WriteScript(bench, "interrupting.sh", Signalling(bench, "INT"));
     const testing::ProgramResult run = bench.Run(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.message << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(testing::ReadFileBytes(bench.dir / "OUT.HSO"), "") << c.message;
     EXPECT_EQ(bench.Leftovers(), std::vector<std::string>{}) << c.message;
-    // The simulator that hung was ended with the run.
-    const std::string pid = testing::ReadFileBytes(bench.dir / "pid");
-    if (!pid.empty()) {
-      EXPECT_NE(kill(std::stoi(pid), 0), 0) << "the simulator still runs";
+    for (const std::string& arg : c.args) {
+      if (arg == "./hang.sh" || arg == "./interrupting.sh") ExpectEnded(bench);
     }
   }
 }
@@ -346,6 +365,22 @@ TEST(SimulateProgramTest, RInTheWindowWritesTheResultBesideTheStimulusAndOpensIt
             MessageShowing("Simulating 0 of 6 000 us,    press Esc to terminate"));
   // It is open: Ctrl-End goes to the step of its last change (5951 us).
   EXPECT_EQ(testing::AbsField(Picture(bench.dir / "done.png")), testing::AbsShowing(5950));
+}
+
+TEST(SimulateProgramTest, ACloseRequestDuringARunEndsTheSimulatorAndThenTheProgram) {
+  Bench bench;
+  WriteScript(bench, "terminating.sh", Signalling(bench, "TERM"));
+  // Nothing after the run: the program ends by the close request, not by
+  // the end of the script.
+  const testing::ProgramResult run =
+      bench.Run({"--headless", "--keys", "{Enter}r{CtrlY}FW.IHX{Enter}", "--simulator",
+                 "./terminating.sh", "--screenshot", bench.dir / "end.png", "STIM.HSI"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(MessageField(Picture(bench.dir / "end.png")),
+            MessageShowing("Simulation stopped - nothing changed"));
+  EXPECT_EQ(testing::ReadFileBytes(bench.dir / "STIM.HSO"), "");
+  EXPECT_EQ(bench.Leftovers(), std::vector<std::string>{});
+  ExpectEnded(bench);
 }
 
 TEST(SimulateProgramTest, RAgainComparesWithThePreviousResultAndEscStopsARun) {
