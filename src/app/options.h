@@ -72,8 +72,9 @@ inline constexpr std::string_view UsageLine =
     "                      [--vcd-scalars] [--heap BYTES]\n"
     "       tamrix --compare A B [--run N] [--run-b M] [--tolerance US] [--ports LIST]\n"
     "                      [--max-diffs K] [--map PORT=SIGNAL]... [--heap BYTES]\n"
-    "       tamrix --simulate FIRMWARE IN OUT [--end US] [--xtal HZ] [--simulator PATH]\n"
-    "                      [--watchdog SECONDS] [--run N] [--map PORT=SIGNAL]... [--heap BYTES]";
+    "       tamrix --simulate FIRMWARE IN OUT [--end US] [--xtal HZ]\n"
+    "                      [--simulator PATH] [--watchdog SECONDS] [--run N]\n"
+    "                      [--map PORT=SIGNAL]... [--heap BYTES]";
 
 // The usage line and a line for every option.
 std::string UsageText();

@@ -112,6 +112,19 @@ TEST(OptionsTest, MalformedOptionsAreErrors) {
       {"--map", "P1=a"},
       {"--no-remarks"},
       {"--vcd-scalars"},
+      {"--simulate", "fw.ihx", "in.hsi"},
+      {"--simulate", "fw.ihx", "", "out.hso"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--end", "0"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--end", "99000001"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--end", "1ms"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--xtal", "12M"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--xtal", "999999"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--watchdog", "0"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--simulator="},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--tolerance", "3"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--headless"},
+      {"--simulate", "fw.ihx", "in.hsi", "out.hso", "--convert", "a.hsi", "b.vcd"},
+      {"--end", "100"},
   };
   for (const Args& args : cases) {
     Options options;
@@ -139,6 +152,27 @@ TEST(OptionsTest, ConversionTakesItsFilesAndOptions) {
   EXPECT_TRUE(options.arguments.empty());
 }
 
+TEST(OptionsTest, SimulationTakesItsFilesAndTheSimulatorsOptions) {
+  const Options options =
+      ParseOk({"--xtal", "24000000", "--simulate", "FW.IHX", "in.vcd", "OUT.HSO", "--end", "9012",
+               "--map", "P1=top.p1", "--simulator=/opt/s51", "--watchdog", "3"});
+  EXPECT_TRUE(options.simulate);
+  EXPECT_EQ(options.simulateFirmware, "FW.IHX");
+  EXPECT_EQ(options.simulateInput, "in.vcd");
+  EXPECT_EQ(options.simulateOutput, "OUT.HSO");
+  EXPECT_EQ(options.endUs, 9012);
+  EXPECT_EQ(options.xtalHz, 24'000'000u);
+  EXPECT_EQ(options.simulator, "/opt/s51");
+  EXPECT_EQ(options.watchdogSeconds, 3);
+  ASSERT_EQ(options.maps.size(), 1u);
+  // The simulator's options also go with the window, for R.
+  const Options window = ParseOk({"--simulator", "./s51", "--xtal", "11059200", "DEMO.HSO"});
+  EXPECT_FALSE(window.simulate);
+  EXPECT_EQ(window.simulator, "./s51");
+  EXPECT_EQ(window.xtalHz, 11'059'200u);
+  EXPECT_EQ(window.arguments, (Args{"DEMO.HSO"}));
+}
+
 TEST(OptionsTest, KeyScriptFileLineBreaksAreDropped) {
   EXPECT_EQ(KeyScriptFromFileText("{Enter}\r\n{Right}\nq\n"), "{Enter}{Right}q");
   EXPECT_EQ(KeyScriptFromFileText("a b\tc"), "a b\tc");
@@ -147,8 +181,10 @@ TEST(OptionsTest, KeyScriptFileLineBreaksAreDropped) {
 TEST(OptionsTest, UsageMentionsEveryOption) {
   const std::string usage = UsageText();
   for (const char* option :
-       {"--headless", "--keys", "--keys-file", "--screenshot", "--heap", "--device", "--help",
-        "--version", "/m", "--convert", "--run", "--map", "--no-remarks", "--vcd-scalars"}) {
+       {"--headless",   "--keys",        "--keys-file", "--screenshot", "--heap", "--device",
+        "--help",       "--version",     "/m",          "--convert",    "--run",  "--map",
+        "--no-remarks", "--vcd-scalars", "--compare",   "--simulate",   "--end",  "--xtal",
+        "--simulator",  "--watchdog"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -262,5 +262,31 @@ TEST(VcdReaderTest, ManyProblemsAreCountedAfterTheFirstHundred) {
   EXPECT_NE(v.listener.text.find("50 more problems"), std::string::npos);
 }
 
+// Stamps a little off whole microseconds, as a simulator's floating-point
+// clock writes them: rounded to the nearest with the option, else down.
+TEST(VcdReaderTest, TimesRoundToTheNearestMicrosecondWhenAsked) {
+  const std::string drifting = Vcd("1ps", P1,
+                                   "#0\nb0 !\n#277286999999\nb1 !\n#277386000001\nb10 !\n"
+                                   "#277486499999\nb11 !\n#277586500000\nb100 !\n");
+  struct Case {
+    bool round;
+    const char* events;
+  };
+  for (const Case c : {Case{true,
+                            "0 01 FF INIT|0 01 00 -|277287 01 01 -|277386 01 02 -|277486 01 03 -|"
+                            "277587 01 04 -"},
+                       Case{false,
+                            "0 01 FF INIT|0 01 00 -|277286 01 01 -|277386 01 02 -|277486 01 03 -|"
+                            "277586 01 04 -"}}) {
+    VcdStore v;
+    MemoryBytes input(drifting, 7);
+    VcdReadOptions options;
+    options.roundToMicrosecond = c.round;
+    EXPECT_EQ(ReadVcdFile(v.g, v.store, input, {}, v.listener, options), VcdReadStatus::Ok)
+        << v.listener.text;
+    EXPECT_EQ(EventsText(v.store), c.events) << c.round;
+  }
+}
+
 }  // namespace
 }  // namespace tamrix::testing
