@@ -1,5 +1,6 @@
 #include "core/simulate/simulator_log.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "core/quoted_input.h"
@@ -43,8 +44,14 @@ SimulatorLog ReadSimulatorLog(std::string_view log) {
       parsed.version = std::string(rest.substr(0, rest.find_first_of(", ")));
     } else if (const std::size_t at = line.find(" words read from ");
                at != std::string_view::npos) {
-      const double words = LeadingNumber(line.substr(0, at));
-      if (words >= 0) parsed.wordsRead = static_cast<std::int64_t>(words);
+      // "143 words read from firmware.ihx": a count that does not fit is
+      // no count.
+      const std::string_view digits = line.substr(0, at);
+      std::int64_t words = 0;
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), words);
+      if (ec == std::errc{} && end == digits.data() + digits.size() && words >= 0) {
+        parsed.wordsRead = words;
+      }
     } else if (line.starts_with("Stop at ")) {
       parsed.stop = std::string(line);
       parsed.stoppedAtEnd = false;
