@@ -7,6 +7,7 @@
 #include "core/conversions.h"
 #include "core/screen_geometry.h"
 #include "core/startup.h"
+#include "core/tables.h"
 #include "display/diagram.h"
 #include "display/screen_frame.h"
 #include "files/hs/hs_format.h"
@@ -175,8 +176,11 @@ PassOutcome SimulateFlow(Context& ctx) {
   const bool existed = ctx.files.FileExists(resultName);
   if (existed && !AskOverwrite(ctx)) return {Msg::Aborted};
 
-  Store result(ctx.heap, g.OutOfMemory);
+  // The result goes into a store of its own until it is written: the data
+  // on the screen stays as it is until then.
   GlobalState resultState;
+  FillMessageTable(resultState.Messages);
+  Store result(ctx.heap, resultState.OutOfMemory);
   ScreenMonitor monitor(ctx, g.MaxTime);
   const SimulationReport report =
       RunSimulation(*ctx.processes, ctx.files, ctx.simulator, ctx.simulatorProbe,
