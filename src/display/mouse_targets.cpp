@@ -2,11 +2,10 @@
 
 #include "core/screen_geometry.h"
 #include "display/screen_frame.h"
+#include "platform/keyboard.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int KeyTab = 9;
 
 MouseTarget KeyTarget(bool extended, int code) {
   MouseTarget target;

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "core/screen_geometry.h"
+#include "platform/font.h"
 
 namespace tamrix {
 
 namespace {
-
-constexpr char SolidBlock = '\xDB';
 
 struct Label {
   int x;

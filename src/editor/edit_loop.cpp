@@ -13,21 +13,18 @@
 #include "display/mouse_targets.h"
 #include "display/screen_frame.h"
 #include "editor/edit_commands.h"
+#include "platform/font.h"
 #include "platform/keyboard.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int KeyTab = 9;
-constexpr int KeyEnter = 13;
-constexpr int KeyEsc = 27;
 // The last step at which Ins may change the mode; from 248 on the change
 // would run to the page end at once.
 constexpr int LastInsStep = 247;
 // The EGA colour of the diagram while editing.
 constexpr std::uint8_t EditDiagramPalette = 24;
 constexpr int EditPaletteRegister = 1;
-constexpr char SolidBlock = '\xDB';
 
 constexpr std::string_view MenuMask =
     "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB                    "

@@ -5,6 +5,7 @@
 
 #include "display/diagram.h"
 #include "display/screen_frame.h"
+#include "platform/keyboard.h"
 
 namespace tamrix {
 
@@ -39,7 +40,7 @@ bool ScreenReadListener::BrokenLine(MessageCode code, std::int32_t line, std::st
   ctx_.display.Present(ctx_.screen);
   const Key key = ReadWholeKey(ctx_.keyboard);
   ClearMessageLine(ctx_);
-  return !(key.close || (!key.extended && key.code == 27));
+  return !(key.close || (!key.extended && key.code == KeyEsc));
 }
 
 void ScreenReadListener::End(std::int32_t line, bool finished) {

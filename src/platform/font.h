@@ -11,4 +11,7 @@ using Glyph = std::array<std::uint8_t, 8>;  // one byte per row, bit 7 = leftmos
 
 const std::array<Glyph, 256>& Cp437Glyphs();
 
+// The glyph of a whole cell filled: what blanks a text field on the bar.
+inline constexpr char SolidBlock = '\xDB';
+
 }  // namespace tamrix

@@ -29,6 +29,13 @@ struct MouseAction {
   bool ctrl = false;  // Wheel
 };
 
+// Character codes of keys the commands and dialogs read.
+inline constexpr int KeyBackspace = 8;
+inline constexpr int KeyTab = 9;
+inline constexpr int KeyEnter = 13;
+inline constexpr int KeyCtrlY = 25;
+inline constexpr int KeyEsc = 27;
+
 // Extended key codes of the PC keyboard.
 namespace ExtendedKey {
 inline constexpr int ShiftTab = 15;

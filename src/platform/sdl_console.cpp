@@ -341,24 +341,24 @@ void SdlConsole::QueueKeyDown(const SDL_Event& event) {
   }
   switch (sym) {
     case SDLK_BACKSPACE:
-      bytes_.push_back(8);
+      bytes_.push_back(KeyBackspace);
       return;
     case SDLK_TAB:
       if (shift) {
         QueueExtended(ExtendedKey::ShiftTab);
       } else {
-        bytes_.push_back(9);
+        bytes_.push_back(KeyTab);
       }
       return;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      bytes_.push_back(13);
+      bytes_.push_back(KeyEnter);
       return;
     case SDLK_ESCAPE:
-      bytes_.push_back(27);
+      bytes_.push_back(KeyEsc);
       return;
     case SDLK_y:
-      if (ctrl && !alt) bytes_.push_back(25);
+      if (ctrl && !alt) bytes_.push_back(KeyCtrlY);
       return;
     default:
       break;

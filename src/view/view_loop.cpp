@@ -25,8 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int KeyTab = 9;
-
 MessageCode Refresh(Context& ctx) { return RefreshDiagram(ctx, false); }
 
 // A command's code, or after success that of the refresh.

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
 #include "platform/surface.h"
 
 namespace tamrix {
@@ -49,11 +51,5 @@ constexpr int CellsUpTo(int x, int right) { return (right - x + 1) / 8; }
 // Code of a dialog key: a close request reads as Esc; an extended key
 // gives its extended code (the menu) or 0 (the line input).
 int ReadDialogKey(Context& ctx, bool extendedAsCode);
-
-inline constexpr int KeyBackspace = 8;
-inline constexpr int KeyEnter = 13;
-inline constexpr int KeyCtrlY = 25;
-inline constexpr int KeyEsc = 27;
-inline constexpr char SolidBlock = '\xDB';
 
 }  // namespace tamrix
