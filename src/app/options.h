@@ -66,12 +66,14 @@ std::optional<std::uint64_t> ParseByteCount(std::string_view text);
 std::string KeyScriptFromFileText(std::string_view text);
 
 inline constexpr std::string_view UsageLine =
-    "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH] "
-    "[--heap BYTES] [--device NAME=PATH]... [FILE] [/m | /M]\n"
+    "usage: tamrix [--headless] [--keys TEXT | --keys-file PATH] [--screenshot PATH]\n"
+    "              [--heap BYTES] [--device NAME=PATH]... [--simulator PATH]\n"
+    "              [--xtal HZ] [--watchdog SECONDS] [FILE] [/m | /M]\n"
     "       tamrix --convert IN OUT [--run N] [--map PORT=SIGNAL]... [--no-remarks]\n"
     "                      [--vcd-scalars] [--heap BYTES]\n"
-    "       tamrix --compare A B [--run N] [--run-b M] [--tolerance US] [--ports LIST]\n"
-    "                      [--max-diffs K] [--map PORT=SIGNAL]... [--heap BYTES]\n"
+    "       tamrix --compare A B [--run N] [--run-b M] [--tolerance US]\n"
+    "                      [--ports LIST] [--max-diffs K] [--map PORT=SIGNAL]...\n"
+    "                      [--heap BYTES]\n"
     "       tamrix --simulate FIRMWARE IN OUT [--end US] [--xtal HZ]\n"
     "                      [--simulator PATH] [--watchdog SECONDS] [--run N]\n"
     "                      [--map PORT=SIGNAL]... [--heap BYTES]";

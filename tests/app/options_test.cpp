@@ -189,6 +189,14 @@ TEST(OptionsTest, UsageMentionsEveryOption) {
   }
 }
 
+TEST(OptionsTest, UsageFitsATerminalOfEightyColumns) {
+  const std::string usage = UsageText();
+  std::size_t start = 0;
+  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+  }
+}
+
 TEST(OptionsTest, UsageDescribesTheMouseTheWindowAndPictures) {
   const std::string usage = UsageText();
   for (const char* item : {"{Click X,Y}", "{Wheel N}", "{CtrlWheel N}", "{Shot PATH}", "wheel",
