@@ -28,6 +28,7 @@
 #include "platform/png_image.h"
 #include "platform/sdl_console.h"
 #include "platform/surface.h"
+#include "platform/terminal.h"
 #include "view/view_loop.h"
 
 namespace tamrix {
@@ -142,7 +143,8 @@ int RunProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
                             options.run,
                             options.maps,
                             options.endUs,
-                            SimulatorSettingsOf(options)};
+                            SimulatorSettingsOf(options),
+                            StandardErrorIsTerminal()};
     Heap heap(heapBytes);
     DeviceMap devices = DefaultDevices();
     for (const auto& [name, path] : options.devices) devices[name] = path;

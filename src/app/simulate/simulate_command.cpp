@@ -1,8 +1,11 @@
 #include "app/simulate/simulate_command.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 #include "app/convert/convert.h"
+#include "core/conversions.h"
 #include "core/global_state.h"
 #include "core/store/store.h"
 #include "core/tables.h"
@@ -12,13 +15,43 @@ namespace {
 
 constexpr std::int32_t LatestTime = 99'000'000;
 
+// How often the progress line is rewritten.
+constexpr std::int64_t ProgressMilliseconds = 250;
+
 class BatchMonitor final : public SimulationMonitor {
  public:
-  explicit BatchMonitor(SimulateInterrupt interrupted) : interrupted_(interrupted) {}
-  bool Running(std::int32_t) override { return interrupted_ == nullptr || !interrupted_(); }
+  BatchMonitor(SimulateInterrupt interrupted, ProcessHost& host, std::ostream& err,
+               bool showProgress, std::int32_t end)
+      : interrupted_(interrupted), host_(host), err_(err), show_(showProgress), end_(end) {}
+  ~BatchMonitor() override {
+    if (width_ > 0) err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+  }
+
+  bool Running(std::int32_t simulatedUs) override {
+    const std::int64_t now = host_.MonotonicMilliseconds();
+    if (show_ && (width_ == 0 || now - shown_ >= ProgressMilliseconds)) {
+      shown_ = now;
+      std::string reached = std::to_string(simulatedUs);
+      std::string end = std::to_string(end_);
+      GroupDigits(reached);
+      GroupDigits(end);
+      const std::string line = "simulating " + reached + " of " + end + " us";
+      err_ << '\r' << line;
+      if (line.size() < width_) err_ << std::string(width_ - line.size(), ' ');
+      err_ << std::flush;
+      width_ = std::max(width_, line.size());
+    }
+    return interrupted_ == nullptr || !interrupted_();
+  }
 
  private:
   SimulateInterrupt interrupted_;
+  ProcessHost& host_;
+  std::ostream& err_;
+  bool show_;
+  std::int32_t end_;
+  std::int64_t shown_ = 0;
+  std::size_t width_ = 0;  // of the longest line shown; 0: none yet
 };
 
 int Usage(std::ostream& err, const std::string& message) {
@@ -75,10 +108,13 @@ int Simulate(const SimulateRequest& request, FileSystem& files, ProcessHost& hos
   FillMessageTable(resultState.Messages);
   Store result(heap, resultState.OutOfMemory);
   SimulatorProbe probe;
-  BatchMonitor monitor(interrupted);
-  const SimulationReport report =
-      RunSimulation(host, files, request.settings, probe, {request.firmware, end}, stimulus,
-                    resultState, result, monitor);
+  SimulationReport report;
+  {
+    // The progress line is wiped before any message.
+    BatchMonitor monitor(interrupted, host, err, request.showProgress, end);
+    report = RunSimulation(host, files, request.settings, probe, {request.firmware, end}, stimulus,
+                           resultState, result, monitor);
+  }
   if (report.outcome == SimulationOutcome::Stopped) {
     err << "tamrix: the simulation was stopped; nothing was written\n";
     return SimulateFailed;

@@ -24,6 +24,9 @@ struct SimulateRequest {
   std::vector<VcdPortMap> maps;
   std::optional<std::int32_t> endUs;  // none: the stimulus's last time
   SimulatorSettings settings;
+  // The simulated time reached on one line of `err` that is rewritten (for
+  // a terminal), and wiped at the end.
+  bool showProgress = false;
 };
 
 // Exit codes of a simulation.
