@@ -22,13 +22,6 @@ namespace {
 
 constexpr std::int32_t TenSeconds = 10'000'000;
 
-class Quiet final : public ReadListener {
- public:
-  bool Progress(std::int32_t) override { return true; }
-  bool BrokenLine(MessageCode, std::int32_t, std::string_view) override { return true; }
-  void End(std::int32_t, bool) override {}
-};
-
 class Unstopped final : public SimulationMonitor {
  public:
   bool Running(std::int32_t) override { return true; }
@@ -42,7 +35,7 @@ bool FillKeypadStimulus(Store& store, FileSystem& files) {
   Store cycle(heap, g.OutOfMemory);
   std::unique_ptr<TextInput> file = files.OpenText(TAMRIX_SOURCE_DIR "/examples/KEYPAD.HSI");
   if (!file) return false;
-  Quiet quiet;
+  SilentReadListener quiet;
   if (ReadHsFile(g, cycle, *file, FileKind::Hsi, false, quiet) != Msg::Ok) return false;
   constexpr std::int32_t CycleUs = 100'000;
   for (int k = 0; k < cycle.PortCount(); ++k) store.AddPort(cycle.PortAt(k).Name);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "app/compare/compare_command.h"
 #include "core/conversions.h"
@@ -123,6 +125,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       return false;
     };
 
+    // A whole decimal number from `low` to `high` (nothing when it is not:
+    // `error` says what it must be).
+    auto numberIn = [&](std::int32_t low, std::int32_t high,
+                        std::string_view what) -> std::optional<std::int32_t> {
+      std::string text;
+      if (!takesValue(text)) return std::nullopt;
+      const DecimalResult number = DecimalToNumber(text);
+      if (text.empty() || number.errorPosition != 0 || number.value < low || number.value > high) {
+        error = name + ": \"" + QuotedInput(text) + "\" is not " + std::string(what);
+        return std::nullopt;
+      }
+      return number.value;
+    };
+
     std::string value;
     if (name == "--headless") {
       if (!noValue()) return false;
@@ -195,24 +211,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.simulateInput = args[++i];
       options.simulateOutput = args[++i];
     } else if (name == "--end") {
-      if (!takesValue(value)) return false;
-      const DecimalResult us = DecimalToNumber(value);
-      if (value.empty() || us.errorPosition != 0 || us.value < 1 || us.value > 99'000'000) {
-        error =
-            "--end: \"" + QuotedInput(value) + "\" is not a time in microseconds (1 .. 99000000)";
-        return false;
-      }
-      options.endUs = us.value;
+      const auto us = numberIn(1, 99'000'000, "a time in microseconds (1 .. 99000000)");
+      if (!us) return false;
+      options.endUs = *us;
     } else if (name == "--xtal") {
-      if (!takesValue(value)) return false;
-      const DecimalResult hz = DecimalToNumber(value);
-      if (value.empty() || hz.errorPosition != 0 || hz.value < 1'000'000 ||
-          hz.value > 100'000'000) {
-        error = "--xtal: \"" + QuotedInput(value) +
-                "\" is not a crystal frequency in Hz (1000000 .. 100000000)";
-        return false;
-      }
-      options.xtalHz = static_cast<std::uint32_t>(hz.value);
+      const auto hz =
+          numberIn(1'000'000, 100'000'000, "a crystal frequency in Hz (1000000 .. 100000000)");
+      if (!hz) return false;
+      options.xtalHz = static_cast<std::uint32_t>(*hz);
     } else if (name == "--simulator") {
       if (!takesValue(value)) return false;
       if (value.empty()) {
@@ -221,14 +227,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
       options.simulator = value;
     } else if (name == "--watchdog") {
-      if (!takesValue(value)) return false;
-      const DecimalResult seconds = DecimalToNumber(value);
-      if (value.empty() || seconds.errorPosition != 0 || seconds.value < 1 ||
-          seconds.value > 3600) {
-        error = "--watchdog: \"" + QuotedInput(value) + "\" is not a number of seconds (1 .. 3600)";
-        return false;
-      }
-      options.watchdogSeconds = static_cast<int>(seconds.value);
+      const auto seconds = numberIn(1, 3600, "a number of seconds (1 .. 3600)");
+      if (!seconds) return false;
+      options.watchdogSeconds = *seconds;
     } else if (name == "--run-b") {
       if (!takesValue(value)) return false;
       const auto count = ParseRunNumber(value);
@@ -239,13 +240,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.runB = static_cast<int>(*count);
       options.compareOnly = true;
     } else if (name == "--tolerance") {
-      if (!takesValue(value)) return false;
-      const DecimalResult us = DecimalToNumber(value);
-      if (value.empty() || us.errorPosition != 0 || us.value < 0 || us.value > 99'000'000) {
-        error = "--tolerance: \"" + value + "\" is not a number of microseconds (0 .. 99000000)";
-        return false;
-      }
-      options.toleranceUs = us.value;
+      const auto us = numberIn(0, 99'000'000, "a number of microseconds (0 .. 99000000)");
+      if (!us) return false;
+      options.toleranceUs = *us;
       options.compareOnly = true;
     } else if (name == "--ports") {
       if (!takesValue(value)) return false;
@@ -256,13 +253,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
       options.compareOnly = true;
     } else if (name == "--max-diffs") {
-      if (!takesValue(value)) return false;
-      const DecimalResult k = DecimalToNumber(value);
-      if (value.empty() || k.errorPosition != 0 || k.value < 0) {
-        error = "--max-diffs: \"" + value + "\" is not a count (0, 1, ...)";
-        return false;
-      }
-      options.maxDiffs = k.value;
+      const auto k = numberIn(0, std::numeric_limits<std::int32_t>::max(), "a count (0, 1, ...)");
+      if (!k) return false;
+      options.maxDiffs = *k;
       options.compareOnly = true;
     } else if (name == "--run") {
       if (!takesValue(value)) return false;

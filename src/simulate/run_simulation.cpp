@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversions.h"
 #include "core/quoted_input.h"
 #include "core/simulate/intel_hex.h"
 #include "core/simulate/result_progress.h"
@@ -35,19 +36,25 @@ class NullProblems final : public VcdReadListener {
   std::string first;
 };
 
-// The whole of a small file of the scratch directory; empty when it cannot
-// be read.
-std::string ReadAll(ScratchDirectory& scratch, std::string_view name, std::int64_t limit) {
-  std::string text;
-  std::unique_ptr<ByteInput> input = scratch.Open(name);
-  if (!input) return text;
+enum class WholeRead { Read, Failed, TooLarge };
+
+// The whole of a small file into `text`, up to `limit` bytes.
+WholeRead ReadWhole(ByteInput& input, std::int64_t limit, std::string& text) {
   char buffer[65536];
   for (;;) {
-    const std::int64_t n = input->Read(buffer, sizeof buffer);
-    if (n <= 0) break;
+    const std::int64_t n = input.Read(buffer, sizeof buffer);
+    if (n < 0) return WholeRead::Failed;
+    if (n == 0) return WholeRead::Read;
     text.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<std::int64_t>(text.size()) > limit) break;
+    if (static_cast<std::int64_t>(text.size()) > limit) return WholeRead::TooLarge;
   }
+}
+
+// The whole of a small file of the scratch directory, as much as could be
+// read (empty when it cannot be opened).
+std::string ReadAll(ScratchDirectory& scratch, std::string_view name, std::int64_t limit) {
+  std::string text;
+  if (std::unique_ptr<ByteInput> input = scratch.Open(name)) ReadWhole(*input, limit, text);
   return text;
 }
 
@@ -145,11 +152,6 @@ std::vector<VcdPortMap> ResultMaps() {
   return maps;
 }
 
-std::string Hex2(unsigned value) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  return {Digits[(value >> 4) & 15], Digits[value & 15]};
-}
-
 // What the probe's recording shows of port 1 at the probe's time.
 std::string ProbeAnswer(ScratchDirectory& scratch, bool& fit) {
   fit = false;
@@ -177,11 +179,11 @@ std::string ProbeAnswer(ScratchDirectory& scratch, bool& fit) {
       return {};
     }
     if (event.Time > 0 || event.Value != 0xFF) {
-      seen = "port 1 read " + Hex2(event.Value) + " at " + std::to_string(event.Time) + " us";
+      seen = "port 1 read " + ByteToHex(event.Value) + " at " + std::to_string(event.Time) + " us";
     }
   }
-  return "port 1 should read " + Hex2(ProbeValue) + " at " + std::to_string(ProbeTimeUs) + " us; " +
-         (seen.empty() ? std::string("it stayed FF") : seen);
+  return "port 1 should read " + ByteToHex(ProbeValue) + " at " + std::to_string(ProbeTimeUs) +
+         " us; " + (seen.empty() ? std::string("it stayed FF") : seen);
 }
 
 }  // namespace
@@ -238,18 +240,14 @@ SimulationReport RunSimulation(ProcessHost& host, FileSystem& files,
   std::unique_ptr<ByteInput> image = files.OpenBytes(job.firmware);
   if (!image) return Failed(QuotedInput(job.firmware) + ": the firmware image cannot be opened");
   std::string hex;
-  {
-    char buffer[65536];
-    for (;;) {
-      const std::int64_t n = image->Read(buffer, sizeof buffer);
-      if (n < 0) return Failed(QuotedInput(job.firmware) + ": the firmware image cannot be read");
-      if (n == 0) break;
-      hex.append(buffer, static_cast<std::size_t>(n));
-      if (static_cast<std::int64_t>(hex.size()) > LargestImageBytes) {
-        return Failed(QuotedInput(job.firmware) +
-                      ": too large for an Intel HEX image of the 64 KB program memory");
-      }
-    }
+  switch (ReadWhole(*image, LargestImageBytes, hex)) {
+    case WholeRead::Read:
+      break;
+    case WholeRead::Failed:
+      return Failed(QuotedInput(job.firmware) + ": the firmware image cannot be read");
+    case WholeRead::TooLarge:
+      return Failed(QuotedInput(job.firmware) +
+                    ": too large for an Intel HEX image of the 64 KB program memory");
   }
   IntelHexSummary summary;
   std::string error;
@@ -294,9 +292,7 @@ SimulationReport RunSimulation(ProcessHost& host, FileSystem& files,
   options.roundToMicrosecond = true;
   const VcdReadStatus status = ReadVcdFile(g, result, *recording, ResultMaps(), problems, options);
   if (status != VcdReadStatus::Ok) {
-    result.FreeEvents();
-    result.FreeMarks();
-    result.FreePorts();
+    result.FreeAll();
     return Failed("the simulator's result cannot be read: " + problems.first);
   }
   // The names of the stimulus's ports go with the result.

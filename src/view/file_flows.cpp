@@ -43,9 +43,7 @@ PassOutcome LoadFlow(Context& ctx) {
     if (cutShort) code = Msg::NoMemoryData;
   } else if (code != Msg::CannotOpen && code != Msg::Aborted) {
     // A load that failed half way leaves nothing half loaded.
-    ctx.store.FreePorts();
-    ctx.store.FreeEvents();
-    ctx.store.FreeMarks();
+    ctx.store.FreeAll();
   }
   return {code, true};
 }

@@ -6,6 +6,7 @@
 
 #include "core/conversions.h"
 #include "core/screen_geometry.h"
+#include "core/simulate/result_progress.h"
 #include "core/startup.h"
 #include "core/tables.h"
 #include "display/diagram.h"
@@ -39,13 +40,9 @@ class ScreenMonitor final : public SimulationMonitor {
   bool Running(std::int32_t simulatedUs) override {
     if (first_ || ctx_.display.FrameDue()) {
       first_ = false;
-      std::string reached = std::to_string(simulatedUs);
-      std::string end = std::to_string(end_);
-      GroupDigits(reached);
-      GroupDigits(end);
-      WriteMessageLine(ctx_,
-                       "Simulating " + reached + " of " + end + " us,    press Esc to terminate",
-                       ctx_.g.Colours.MessageColour);
+      WriteMessageLine(
+          ctx_, "Simulating " + ReachedOfEnd(simulatedUs, end_) + ",    press Esc to terminate",
+          ctx_.g.Colours.MessageColour);
       ctx_.display.Present(ctx_.screen);
     }
     return !StopRequested(ctx_.keyboard);
@@ -57,19 +54,10 @@ class ScreenMonitor final : public SimulationMonitor {
   bool first_ = true;
 };
 
-// Skips broken lines in silence: a previous result that cannot be read
-// whole is still a run to compare with.
-class QuietReadListener final : public ReadListener {
- public:
-  bool Progress(std::int32_t) override { return true; }
-  bool BrokenLine(MessageCode, std::int32_t, std::string_view) override { return true; }
-  void End(std::int32_t, bool) override {}
-};
-
 // NAME.HSO beside the stimulus NAME.HSI (or NAME.HSO itself).
 std::string ResultNameOf(const GlobalState& g) {
   const std::string& name = g.FileName;
-  if (name.empty() || name.find_first_of("*?") != std::string::npos) {
+  if (name.empty() || HasWildcard(name)) {
     return g.FileDirectory + std::string(UnnamedResult);
   }
   const std::size_t dot = name.find('.');
@@ -84,7 +72,9 @@ std::unique_ptr<ReferenceRun> ReadPreviousResult(Context& ctx, const std::string
   auto previous = std::make_unique<ReferenceRun>(ctx.heap, ctx.g);
   previous->g.ContinueAvailable = false;
   previous->g.LineCounter = 0;
-  QuietReadListener listener;
+  // Broken lines are skipped in silence: a previous result that cannot be
+  // read whole is still a run to compare with.
+  SilentReadListener listener;
   try {
     if (ReadHsFile(previous->g, previous->store, *file, FileKind::Hso, false, listener) !=
         Msg::Ok) {
@@ -130,9 +120,7 @@ MessageCode OpenResult(Context& ctx, const std::string& name) {
     cutShort = true;
   }
   if (code != Msg::Ok) {
-    ctx.store.FreePorts();
-    ctx.store.FreeEvents();
-    ctx.store.FreeMarks();
+    ctx.store.FreeAll();
     return code;
   }
   return cutShort ? Msg::NoMemoryData : Msg::Ok;
@@ -193,9 +181,7 @@ PassOutcome SimulateFlow(Context& ctx) {
   if (const MessageCode written = WriteResult(ctx, result, resultName); written != Msg::Ok) {
     return {written};
   }
-  result.FreeEvents();
-  result.FreeMarks();
-  result.FreePorts();
+  result.FreeAll();
   MessageCode code = OpenResult(ctx, resultName);
   if (code != Msg::Ok && code != Msg::NoMemoryData) return {code};
   if (previous != nullptr) ctx.reference = std::move(previous);

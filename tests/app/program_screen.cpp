@@ -4,13 +4,6 @@
 
 namespace tamrix::testing {
 
-PngPicture LoadScreenshot(const std::string& path) {
-  PngPicture picture;
-  std::string error;
-  EXPECT_TRUE(ReadPng(path, picture, error)) << path << ": " << error;
-  return picture;
-}
-
 std::map<int, int> CountIndices(const PngPicture& picture, int x1, int y1, int x2, int y2) {
   std::map<int, int> counts;
   if (picture.width <= x2 || picture.height <= y2) return counts;

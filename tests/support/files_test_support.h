@@ -65,6 +65,12 @@ class MemoryOutput : public TextOutput {
     for (const std::string& line : lines) all += line + "\r\n";
     return all;
   }
+  // The lines with LF ends, as a VCD is compared.
+  std::string Text() const {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  }
   std::vector<std::string> lines;
   int failAtLine = 0;
   bool failCommit = false;

@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,13 @@ ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string&
   close(errFd);
   return result;
 #endif
+}
+
+PngPicture LoadScreenshot(const std::string& path) {
+  PngPicture picture;
+  std::string error;
+  EXPECT_TRUE(ReadPng(path, picture, error)) << path << ": " << error;
+  return picture;
 }
 
 std::string ReadFileBytes(const std::string& path) {

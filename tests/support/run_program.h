@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_image.h"
+
 namespace tamrix::testing {
 
 struct ProgramResult {
@@ -26,6 +28,9 @@ std::vector<std::string> ProcessEnvironment(const std::vector<std::string>& extr
 ProgramResult RunTamrix(const std::vector<std::string>& args, const std::string& workDir = "",
                         const std::vector<std::string>& extraEnv = {},
                         std::uint64_t addressSpace = 0);
+
+// The screenshot at `path`; fails the test when it cannot be read.
+PngPicture LoadScreenshot(const std::string& path);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/png_image.h"
 #include "support/run_program.h"
 #include "support/screen_pixels.h"
 #include "support/temp_dir.h"
@@ -23,13 +22,6 @@ using testing::Pixels;
 constexpr const char* Current = "0 P1 00\r\n1234 P1 A5\r\n9012 P1 00\r\n50000 P1 01\r\n";
 constexpr const char* Reference =
     "0 P1 00\r\n1235 P1 A5\r\n9012 P1 00\r\n40001 P1 01\r\n50000 P1 01\r\n";
-
-Pixels Picture(const std::string& path) {
-  PngPicture picture;
-  std::string error;
-  EXPECT_TRUE(ReadPng(path, picture, error)) << path << ": " << error;
-  return picture.indices;
-}
 
 TEST(CompareProgramTest, DifferenceKeysStepThroughTheDifferencesAtOneMicrosecond) {
   testing::TempDir dir;
@@ -57,13 +49,14 @@ TEST(CompareProgramTest, DifferenceKeysStepThroughTheDifferencesAtOneMicrosecond
       testing::RunTamrix({"--headless", "--keys", keys, "A.HSI"}, dir.path);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   for (std::size_t i = 0; i < std::size(steps); ++i) {
-    const Pixels screen = Picture(dir.path + "/step" + std::to_string(i) + ".png");
+    const Pixels screen =
+        testing::LoadScreenshot(dir.path + "/step" + std::to_string(i) + ".png").indices;
     EXPECT_EQ(AbsField(screen), AbsShowing(steps[i].abs)) << "step " << i;
     if (steps[i].message) {
       EXPECT_EQ(MessageField(screen), MessageShowing(steps[i].message)) << "step " << i;
     }
   }
-  EXPECT_EQ(MessageField(Picture(dir.path + "/ended.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(dir.path + "/ended.png").indices),
             MessageShowing("Undefined command - please use Help"));
 }
 

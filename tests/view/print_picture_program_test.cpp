@@ -25,13 +25,6 @@ testing::TempDir WorkDir() {
   return dir;
 }
 
-PngPicture Picture(const std::string& path) {
-  PngPicture picture;
-  std::string error;
-  EXPECT_TRUE(ReadPng(path, picture, error)) << path << ": " << error;
-  return picture;
-}
-
 testing::ProgramResult RunOn(const std::string& dir, const std::string& keys,
                              const std::vector<std::string>& options = {}) {
   std::vector<std::string> args = {"--headless", "--keys", "{Enter}" + keys, "--screenshot",
@@ -53,14 +46,14 @@ TEST(PrintPictureProgramTest, ThePictureIsTheScreenshotOfTheScreenAtTheKey) {
     const testing::ProgramResult run =
         RunOn(dir, keys + "{Shot " + dir + "/before.png}pshot.png{Enter}", options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const PngPicture before = Picture(dir + "/before.png");
-    const PngPicture printed = Picture(dir + "/SHOT.PNG");
+    const PngPicture before = testing::LoadScreenshot(dir + "/before.png");
+    const PngPicture printed = testing::LoadScreenshot(dir + "/SHOT.PNG");
     EXPECT_EQ(printed.width, 640);
     EXPECT_EQ(printed.height, 350);
     EXPECT_EQ(printed.indices, before.indices) << keys;
     EXPECT_EQ(printed.palette, before.palette) << keys;
     // After P the screen is the one it was.
-    EXPECT_EQ(Picture(dir + "/end.png").indices, before.indices) << keys;
+    EXPECT_EQ(testing::LoadScreenshot(dir + "/end.png").indices, before.indices) << keys;
   }
 }
 
@@ -69,7 +62,8 @@ TEST(PrintPictureProgramTest, ASecondPictureReplacesTheFirst) {
   const std::string& dir = work.path;
   ASSERT_EQ(RunOn(dir, "pa.png{Enter}{Tab}{Shot " + dir + "/tab.png}p{CtrlY}a.png{Enter}").exitCode,
             0);
-  EXPECT_EQ(Picture(dir + "/A.PNG").indices, Picture(dir + "/tab.png").indices);
+  EXPECT_EQ(testing::LoadScreenshot(dir + "/A.PNG").indices,
+            testing::LoadScreenshot(dir + "/tab.png").indices);
   // Only the picture is there: nothing beside it is left over.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -84,15 +78,15 @@ TEST(PrintPictureProgramTest, ATargetThatCannotTakeThePictureGivesThePrintCodes)
   fs::create_directory(dir + "/DIR.PNG");
   ASSERT_EQ(RunOn(dir, "pdir.png{Enter}").exitCode, 0);
   EXPECT_TRUE(fs::is_directory(dir + "/DIR.PNG"));
-  EXPECT_EQ(testing::MessageField(Picture(dir + "/end.png").indices),
+  EXPECT_EQ(testing::MessageField(testing::LoadScreenshot(dir + "/end.png").indices),
             testing::MessageShowing("Printer device or file cannot  open"));
   // A device that takes nothing: the write fails.
   ASSERT_EQ(RunOn(dir, "plpt2.png{Enter}", {"--device=LPT2=/dev/full"}).exitCode, 0);
-  EXPECT_EQ(testing::MessageField(Picture(dir + "/end.png").indices),
+  EXPECT_EQ(testing::MessageField(testing::LoadScreenshot(dir + "/end.png").indices),
             testing::MessageShowing("I/O error during print image"));
   // A folder that is not there.
   ASSERT_EQ(RunOn(dir, "pnone\\x.png{Enter}").exitCode, 0);
-  EXPECT_EQ(testing::MessageField(Picture(dir + "/end.png").indices),
+  EXPECT_EQ(testing::MessageField(testing::LoadScreenshot(dir + "/end.png").indices),
             testing::MessageShowing("Printer device or file cannot  open"));
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/convert/convert.h"
-#include "core/conversions.h"
 #include "core/global_state.h"
+#include "core/simulate/result_progress.h"
 #include "core/store/store.h"
 #include "core/tables.h"
 
@@ -31,11 +31,7 @@ class BatchMonitor final : public SimulationMonitor {
     const std::int64_t now = host_.MonotonicMilliseconds();
     if (show_ && (width_ == 0 || now - shown_ >= ProgressMilliseconds)) {
       shown_ = now;
-      std::string reached = std::to_string(simulatedUs);
-      std::string end = std::to_string(end_);
-      GroupDigits(reached);
-      GroupDigits(end);
-      const std::string line = "simulating " + reached + " of " + end + " us";
+      const std::string line = "simulating " + ReachedOfEnd(simulatedUs, end_);
       err_ << '\r' << line;
       if (line.size() < width_) err_ << std::string(width_ - line.size(), ' ');
       err_ << std::flush;

@@ -1,24 +1,13 @@
 #include "core/simulate/intel_hex.h"
 
-#include <optional>
 #include <vector>
 
+#include "core/conversions.h"
 #include "core/quoted_input.h"
+#include "platform/ascii.h"
 
 namespace tamrix {
 namespace {
-
-std::optional<std::uint8_t> HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  return std::nullopt;
-}
-
-std::string Hex2(unsigned value) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  return {Digits[(value >> 4) & 15], Digits[value & 15]};
-}
 
 // One record's bytes after the colon, or the reason it has none.
 bool RecordBytes(std::string_view line, std::vector<std::uint8_t>& bytes, std::string& reason) {
@@ -33,13 +22,13 @@ bool RecordBytes(std::string_view line, std::vector<std::uint8_t>& bytes, std::s
   }
   bytes.clear();
   for (std::size_t i = 0; i < digits.size(); i += 2) {
-    const auto high = HexDigit(digits[i]);
-    const auto low = HexDigit(digits[i + 1]);
-    if (!high || !low) {
+    const int high = HexDigitValue(digits[i]);
+    const int low = HexDigitValue(digits[i + 1]);
+    if (high < 0 || low < 0) {
       reason = "the record \"" + QuotedInput(line) + "\" holds a character that is no hex digit";
       return false;
     }
-    bytes.push_back(static_cast<std::uint8_t>(*high << 4 | *low));
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
   }
   if (bytes.size() != bytes[0] + std::size_t{5}) {
     reason = "the record's count says " + std::to_string(bytes[0]) + " data bytes, it holds " +
@@ -50,7 +39,8 @@ bool RecordBytes(std::string_view line, std::vector<std::uint8_t>& bytes, std::s
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum += bytes[i];
   const unsigned needed = (0x100 - (sum & 0xFF)) & 0xFF;
   if (bytes.back() != needed) {
-    reason = "the checksum is " + Hex2(bytes.back()) + ", the record needs " + Hex2(needed);
+    reason = "the checksum is " + ByteToHex(bytes.back()) + ", the record needs " +
+             ByteToHex(static_cast<std::uint8_t>(needed));
     return false;
   }
   return true;
@@ -108,7 +98,7 @@ bool CheckIntelHex(std::string_view text, IntelHexSummary& summary, std::string&
         case 0x05:
           break;
         default:
-          reason = "record type " + Hex2(bytes[3]) + " is not one of 00 to 05";
+          reason = "record type " + ByteToHex(bytes[3]) + " is not one of 00 to 05";
       }
     }
     if (!reason.empty()) {

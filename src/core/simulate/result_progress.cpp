@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/conversions.h"
+
 namespace tamrix {
 namespace {
 
@@ -26,6 +28,14 @@ std::uint64_t PicosecondsOf(std::string_view text) {
 }
 
 }  // namespace
+
+std::string ReachedOfEnd(std::int32_t reachedUs, std::int32_t endUs) {
+  std::string reached = std::to_string(reachedUs);
+  std::string end = std::to_string(endUs);
+  GroupDigits(reached);
+  GroupDigits(end);
+  return reached + " of " + end + " us";
+}
 
 void ResultProgress::Feed(std::string_view bytes) {
   while (!bytes.empty()) {

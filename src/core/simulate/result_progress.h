@@ -8,6 +8,9 @@
 
 namespace tamrix {
 
+// "1 234 of 6 000 us": how far a run has got, as the progress lines show it.
+std::string ReachedOfEnd(std::int32_t reachedUs, std::int32_t endUs);
+
 class ResultProgress {
  public:
   // The next bytes of the file, in order, cut anywhere.

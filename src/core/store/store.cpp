@@ -220,6 +220,12 @@ void Store::FreeMarks() {
   impl_->markCursor = -1;
 }
 
+void Store::FreeAll() {
+  FreeEvents();
+  FreePorts();
+  FreeMarks();
+}
+
 std::int64_t Store::SeekMark(std::int32_t time) const {
   const auto& marks = impl_->marks;
   return std::lower_bound(marks.begin(), marks.end(), time) - marks.begin();

@@ -238,6 +238,8 @@ class Store {
   void FirstMark();
   void AddMark(std::int32_t time);
   void FreeMarks();
+  // Events, ports and marks: an empty store, as before a read.
+  void FreeAll();
   // The first mark whose time is not earlier than time (MarkCount() if none).
   std::int64_t SeekMark(std::int32_t time) const;
 

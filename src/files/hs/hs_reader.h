@@ -34,6 +34,15 @@ class ReadListener {
   virtual void End(std::int32_t line, bool finished) = 0;
 };
 
+// A read that tells nothing: every broken line is skipped, nothing stops
+// it (a file read beside the data on display, say).
+class SilentReadListener final : public ReadListener {
+ public:
+  bool Progress(std::int32_t) override { return true; }
+  bool BrokenLine(MessageCode, std::int32_t, std::string_view) override { return true; }
+  void End(std::int32_t, bool) override {}
+};
+
 struct ReaderOptions {
   // Off: every line is normalised before it is parsed, as the common
   // shapes are otherwise read straight from the raw text.

@@ -50,9 +50,7 @@ ReaderCore::ReaderCore(GlobalState& g, Store& store, FileKind kind, ReadListener
 
 void ReaderCore::Start(std::int64_t fileSize) {
   g_.DataSeen = false;
-  store_.FreeEvents();
-  store_.FreePorts();
-  store_.FreeMarks();
+  store_.FreeAll();
   if (fileSize > 0) {
     // An event line takes at least this many bytes of the file, and the heap
     // holds no more events than fit into it; the room is only address space

@@ -152,9 +152,7 @@ class VcdReader {
 };
 
 bool VcdReader::Prepare(const VcdMapping& mapping) {
-  store_.FreeEvents();
-  store_.FreePorts();
-  store_.FreeMarks();
+  store_.FreeAll();
   for (int p = 0; p < VcdPorts; ++p) {
     portNames_[static_cast<std::size_t>(p)] = ByteToHex(static_cast<std::uint8_t>(p));
   }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_image.h"
 #include "support/run_program.h"
 #include "support/screen_pixels.h"
 #include "support/temp_dir.h"
@@ -341,13 +340,6 @@ TEST(SimulateProgramTest, FailuresAreToldAndLeaveNothingBehind) {
   }
 }
 
-testing::Pixels Picture(const std::string& path) {
-  PngPicture picture;
-  std::string error;
-  EXPECT_TRUE(ReadPng(path, picture, error)) << path << ": " << error;
-  return picture.indices;
-}
-
 TEST(SimulateProgramTest, RInTheWindowWritesTheResultBesideTheStimulusAndOpensIt) {
   Bench bench;
   // The prompt offers the list of *.IHX, which holds FW.IHX; a shot that
@@ -361,10 +353,11 @@ TEST(SimulateProgramTest, RInTheWindowWritesTheResultBesideTheStimulusAndOpensIt
   const testing::ProgramResult batch = bench.Run({"--simulate", "FW.IHX", "STIM.HSI", "B.HSO"});
   ASSERT_EQ(batch.exitCode, 0) << batch.err;
   EXPECT_EQ(bench.dir.Read("STIM.HSO"), bench.dir.Read("B.HSO"));
-  EXPECT_EQ(MessageField(Picture(bench.dir / "running.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "running.png").indices),
             MessageShowing("Simulating 0 of 6 000 us,    press Esc to terminate"));
   // It is open: Ctrl-End goes to the step of its last change (5951 us).
-  EXPECT_EQ(testing::AbsField(Picture(bench.dir / "done.png")), testing::AbsShowing(5950));
+  EXPECT_EQ(testing::AbsField(testing::LoadScreenshot(bench.dir / "done.png").indices),
+            testing::AbsShowing(5950));
 }
 
 TEST(SimulateProgramTest, ACloseRequestDuringARunEndsTheSimulatorAndThenTheProgram) {
@@ -376,7 +369,7 @@ TEST(SimulateProgramTest, ACloseRequestDuringARunEndsTheSimulatorAndThenTheProgr
       bench.Run({"--headless", "--keys", "{Enter}r{CtrlY}FW.IHX{Enter}", "--simulator",
                  "./terminating.sh", "--screenshot", bench.dir / "end.png", "STIM.HSI"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(MessageField(Picture(bench.dir / "end.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "end.png").indices),
             MessageShowing("Simulation stopped - nothing changed"));
   EXPECT_EQ(testing::ReadFileBytes(bench.dir / "STIM.HSO"), "");
   EXPECT_EQ(bench.Leftovers(), std::vector<std::string>{});
@@ -396,12 +389,13 @@ TEST(SimulateProgramTest, RAgainComparesWithThePreviousResultAndEscStopsARun) {
   const testing::ProgramResult run = bench.Run({"--headless", "--keys", keys, "STIM.HSI"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(bench.Leftovers(), std::vector<std::string>{});
-  EXPECT_EQ(MessageField(Picture(bench.dir / "missing.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "missing.png").indices),
             MessageShowing("Simulation failed: NOPE.IHX: the firmware image cannot be opened"));
-  EXPECT_EQ(MessageField(Picture(bench.dir / "no-reference.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "no-reference.png").indices),
             MessageShowing("Undefined command - please use Help"));
-  EXPECT_EQ(MessageField(Picture(bench.dir / "equal.png")), MessageShowing("Data not found"));
-  EXPECT_EQ(MessageField(Picture(bench.dir / "stopped.png")),
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "equal.png").indices),
+            MessageShowing("Data not found"));
+  EXPECT_EQ(MessageField(testing::LoadScreenshot(bench.dir / "stopped.png").indices),
             MessageShowing("Simulation stopped - nothing changed"));
 }
 

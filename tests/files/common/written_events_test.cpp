@@ -69,9 +69,7 @@ std::string Vcd(Store& store, bool parallel) {
   options.chunkEvents = 1;
   options.threads = 2;
   EXPECT_TRUE(WriteVcdFile(store, output, options));
-  std::string text;
-  for (const std::string& line : output.lines) text += line + "\n";
-  return text;
+  return output.Text();
 }
 
 class WrittenEvents : public ::testing::TestWithParam<Case> {};

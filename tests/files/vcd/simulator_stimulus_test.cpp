@@ -22,9 +22,7 @@ struct StimulusStore {
   std::string Text(std::int32_t end) {
     MemoryOutput output;
     EXPECT_TRUE(WriteSimulatorStimulus(store, end, output));
-    std::string text;
-    for (const std::string& line : output.lines) text += line + "\n";
-    return text;
+    return output.Text();
   }
   GlobalState g;
   Heap heap;

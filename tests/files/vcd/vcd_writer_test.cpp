@@ -42,9 +42,7 @@ struct HsStore {
   std::string Vcd(const VcdWriteOptions& options = {}) {
     MemoryOutput output;
     EXPECT_TRUE(WriteVcdFile(store, output, options));
-    std::string text;
-    for (const std::string& line : output.lines) text += line + "\n";
-    return text;
+    return output.Text();
   }
   GlobalState g;
   Heap heap;
